@@ -84,6 +84,7 @@ class ScriptedBackend : public Backend {
   uint64_t now_ = 0;
   std::vector<Timed> script_;  // kept in time order
   size_t next_ = 0;
+  int16_t lastX_ = ScreenWidth / 2, lastY_ = ScreenHeight / 2;
   std::vector<ToneChange> speaker_;
   std::string stdout_;
   int presents_ = 0;

@@ -1,0 +1,13 @@
+// Delay: what was drawn is shown first, then the time passes.
+#include "platform/backend.h"
+#include "platform/crt.h"
+#include "platform/framebuffer.h"
+
+void Delay(uint16_t ms) {
+  platform::PresentIfChanged();
+  platform::Backend& backend = platform::TheBackend();
+  uint64_t until = backend.Now() + uint64_t{ms} * 1000;
+  // The speaker cannot change while the program sleeps.
+  backend.SpeakerHold(until);
+  backend.SleepUntil(until);
+}

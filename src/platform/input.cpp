@@ -1,0 +1,80 @@
+#include "platform/input.h"
+
+#include <deque>
+
+#include "platform/framebuffer.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint8_t EscKey = 27;
+constexpr uint8_t EnterKey = 13;
+
+std::deque<uint8_t> keys;
+uint64_t arrived = 0;    // events taken so far
+uint64_t lastPoll = 0;   // events taken as of the previous poll
+bool inputClosed = false;
+
+void Take(const InputEvent& event) {
+  switch (event.kind) {
+    case InputEvent::Kind::Key:
+      for (int i = 0; i < event.length && i < 2; ++i) {
+        keys.push_back(event.codes[i]);
+      }
+      break;
+    case InputEvent::Kind::CloseWindow:
+      keys.push_back(EscKey);  // closing the window asks to quit
+      break;
+    case InputEvent::Kind::InputClosed:
+      // A closed terminal answers a wait for a key once, instead of never.
+      if (!inputClosed) {
+        inputClosed = true;
+        keys.push_back(EnterKey);
+      }
+      break;
+    case InputEvent::Kind::PointerMove:
+    case InputEvent::Kind::ButtonDown:
+    case InputEvent::Kind::ButtonUp:
+      MouseDriverEvent(event);
+      break;
+  }
+  ++arrived;
+}
+
+}  // namespace
+
+void PumpInput() {
+  InputEvent event;
+  while (TheBackend().PollEvent(event)) {
+    Take(event);
+  }
+}
+
+void WaitIfIdle() {
+  PresentIfChanged();
+  PumpInput();
+  if (arrived == lastPoll && keys.empty() && !MouseButtonsBusy()) {
+    TheBackend().WaitForEvent(0);
+    PumpInput();
+  }
+  lastPoll = arrived;
+}
+
+bool KeyQueueEmpty() { return keys.empty(); }
+
+uint8_t PopKey() {
+  uint8_t code = keys.front();
+  keys.pop_front();
+  return code;
+}
+
+void ResetInput() {
+  keys.clear();
+  arrived = 0;
+  lastPoll = 0;
+  inputClosed = false;
+  ResetMouseDriver();
+}
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+// KeyPressed and ReadKey over the one key queue.
+#include "platform/crt.h"
+#include "platform/framebuffer.h"
+#include "platform/input.h"
+
+bool KeyPressed() {
+  platform::WaitIfIdle();
+  return !platform::KeyQueueEmpty();
+}
+
+uint8_t ReadKey() {
+  platform::PresentIfChanged();
+  platform::PumpInput();
+  while (platform::KeyQueueEmpty()) {
+    platform::TheBackend().WaitForEvent(0);
+    platform::PumpInput();
+  }
+  return platform::PopKey();
+}

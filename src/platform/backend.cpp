@@ -9,7 +9,9 @@ namespace {
 Backend* current = nullptr;
 }
 
-void SetBackend(Backend* backend) { current = backend; }
+void SetBackend(Backend* backend) {
+  current = backend;
+}
 
 Backend& TheBackend() {
   if (current == nullptr) {

@@ -1,8 +1,9 @@
 // The text console: an 80x25 model of cells that the backend mirrors.
+#include "platform/console.h"
+
 #include <algorithm>
 
 #include "platform/backend.h"
-#include "platform/console.h"
 #include "platform/crt.h"
 
 uint16_t LastMode = CO80;
@@ -55,8 +56,12 @@ const Cell& ConsoleCell(int row, int column) {
   return console.cells[row - 1][column - 1];
 }
 
-int CursorRow() { return console.row; }
-int CursorColumn() { return console.column; }
+int CursorRow() {
+  return console.row;
+}
+int CursorColumn() {
+  return console.column;
+}
 
 void ResetConsole() {
   console = ConsoleModel{};
@@ -85,8 +90,8 @@ void TextMode(uint16_t mode) {
 }
 
 void Window(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
-  if (x1 < 1 || y1 < 1 || x1 > x2 || y1 > y2 ||
-      x2 > platform::ConsoleColumns || y2 > platform::ConsoleRows) {
+  if (x1 < 1 || y1 < 1 || x1 > x2 || y1 > y2 || x2 > platform::ConsoleColumns ||
+      y2 > platform::ConsoleRows) {
     return;  // an impossible window is ignored
   }
   console.left = x1;

@@ -14,9 +14,9 @@ constexpr uint8_t MouseInterrupt = 0x33;
 
 struct MouseDriver {
   int16_t x = ScreenWidth / 2, y = ScreenHeight / 2;
-  uint16_t down = 0;       // buttons held now
-  uint16_t unreported = 0; // pressed since the last read
-  uint16_t reported = 0;   // the button word of the last read
+  uint16_t down = 0;        // buttons held now
+  uint16_t unreported = 0;  // pressed since the last read
+  uint16_t reported = 0;    // the button word of the last read
   bool cursorShown = false;
 };
 
@@ -63,7 +63,9 @@ bool MouseButtonsBusy() {
   return mouse.down != 0 || mouse.unreported != 0 || mouse.reported != 0;
 }
 
-void ResetMouseDriver() { mouse = MouseDriver{}; }
+void ResetMouseDriver() {
+  mouse = MouseDriver{};
+}
 
 }  // namespace platform
 

@@ -12,8 +12,8 @@ constexpr uint8_t EscKey = 27;
 constexpr uint8_t EnterKey = 13;
 
 std::deque<uint8_t> keys;
-uint64_t arrived = 0;    // events taken so far
-uint64_t lastPoll = 0;   // events taken as of the previous poll
+uint64_t arrived = 0;   // events taken so far
+uint64_t lastPoll = 0;  // events taken as of the previous poll
 bool inputClosed = false;
 
 void Take(const InputEvent& event) {
@@ -61,7 +61,9 @@ void WaitIfIdle() {
   lastPoll = arrived;
 }
 
-bool KeyQueueEmpty() { return keys.empty(); }
+bool KeyQueueEmpty() {
+  return keys.empty();
+}
 
 uint8_t PopKey() {
   uint8_t code = keys.front();

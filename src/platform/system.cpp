@@ -29,4 +29,6 @@ std::string Str(int32_t value, int width) {
   return digits;
 }
 
-void Halt(uint8_t code) { throw HaltRequest{code}; }
+void Halt(uint8_t code) {
+  throw HaltRequest{code};
+}

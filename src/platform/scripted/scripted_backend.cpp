@@ -109,8 +109,9 @@ void ScriptedBackend::SleepUntil(uint64_t micros) {
 
 TimeOfDay ScriptedBackend::LocalTime() {
   const TimeOfDay& s = options_.start;
-  uint64_t centis = (uint64_t{s.hour} * 3600 + uint64_t{s.minute} * 60 +
-                     s.second) * 100 + s.sec100 + now_ / 10000;
+  uint64_t centis =
+      (uint64_t{s.hour} * 3600 + uint64_t{s.minute} * 60 + s.second) * 100 +
+      s.sec100 + now_ / 10000;
   centis %= SecondsPerDay * 100;
   uint64_t seconds = centis / 100;
   return TimeOfDay{static_cast<uint16_t>(seconds / 3600),
@@ -147,7 +148,9 @@ void ScriptedBackend::ConsoleText(int, int, std::string_view text, uint8_t) {
   stdout_.append(text);
 }
 
-void ScriptedBackend::ConsoleLineEnd() { stdout_.push_back('\n'); }
+void ScriptedBackend::ConsoleLineEnd() {
+  stdout_.push_back('\n');
+}
 
 void ScriptedBackend::ConsoleCursor(int, int) {}
 
@@ -156,7 +159,9 @@ bool ScriptedBackend::OpenWindow() {
   return windowOpen_;
 }
 
-void ScriptedBackend::CloseWindow() { windowOpen_ = false; }
+void ScriptedBackend::CloseWindow() {
+  windowOpen_ = false;
+}
 
 void ScriptedBackend::Present(const uint8_t* pixels, const uint32_t*) {
   presented_.assign(pixels, pixels + ScreenWidth * ScreenHeight);

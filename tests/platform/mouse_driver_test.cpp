@@ -1,0 +1,119 @@
+// The emulated mouse driver behind interrupt 33h, on the virtual clock.
+#include <gtest/gtest.h>
+
+#include "platform/crt.h"
+#include "platform/dos.h"
+#include "platform/scripted/scripted_backend.h"
+
+namespace {
+
+using platform::ScriptedBackend;
+
+Registers Call(uint16_t function) {
+  Registers regs;
+  regs.AX = function;
+  Intr(0x33, regs);
+  return regs;
+}
+
+TEST(MouseDriver, ResetTellsWhetherAPointerIsThere) {
+  {
+    ScriptedBackend backend;
+    Registers regs = Call(0);
+    EXPECT_EQ(regs.AX, 0xFFFF);
+    EXPECT_EQ(regs.BX, 3);
+  }
+  {
+    ScriptedBackend backend(ScriptedBackend::Options{.pointer = false});
+    EXPECT_EQ(Call(0).AX, 0);
+  }
+}
+
+TEST(MouseDriver, ReadGivesPositionAndButtons) {
+  ScriptedBackend backend;
+  backend.MoveAt(0, 100, 200);
+  backend.PressAt(0, 2);
+  Registers regs = Call(3);
+  EXPECT_EQ(regs.CX, 100);
+  EXPECT_EQ(regs.DX, 200);
+  EXPECT_EQ(regs.BX, 2);
+}
+
+TEST(MouseDriver, PositionsAreClampedToTheScreen) {
+  ScriptedBackend backend;
+  backend.MoveAt(0, -5, 900);
+  Registers regs = Call(3);
+  EXPECT_EQ(regs.CX, 0);
+  EXPECT_EQ(regs.DX, 479);
+}
+
+TEST(MouseDriver, AShortClickBetweenTwoReadsIsReportedDownOnce) {
+  ScriptedBackend backend;
+  backend.MoveAt(0, 10, 10);
+  Call(3);
+  backend.ClickAt(5, 50, 60, 1, /*holdMs=*/1);
+  Delay(100);  // press and release both happen during the delay
+  EXPECT_EQ(Call(3).BX, 1);
+  EXPECT_EQ(Call(3).BX, 0);
+}
+
+TEST(MouseDriver, BothButtonsTogetherAreOneButtonWord) {
+  ScriptedBackend backend;
+  backend.ClickAt(0, 50, 60, 3, 100);
+  EXPECT_EQ(Call(3).BX, 3);
+}
+
+TEST(MouseDriver, ANewPressDuringAHeldWaitReadsAsHeld) {
+  ScriptedBackend backend;
+  backend.PressAt(0, 1);
+  EXPECT_EQ(Call(3).BX, 1);
+  backend.ReleaseAt(50, 1);
+  backend.PressAt(100, 1);
+  Delay(250);
+  EXPECT_EQ(Call(3).BX, 1);
+}
+
+TEST(MouseDriver, AnIdleReadWaitsForTheNextEvent) {
+  ScriptedBackend backend;
+  backend.MoveAt(0, 1, 1);
+  Call(3);
+  backend.MoveAt(700, 5, 6);
+  // Nothing happened since the last read: the read sleeps until 700 ms.
+  Registers regs = Call(3);
+  EXPECT_EQ(backend.NowMs(), 700u);
+  EXPECT_EQ(regs.CX, 5);
+}
+
+TEST(MouseDriver, AHeldButtonNeverBlocksARead) {
+  ScriptedBackend backend;
+  backend.PressAt(0, 1);
+  Call(3);
+  backend.ReleaseAt(10000, 1);
+  EXPECT_EQ(Call(3).BX, 1);
+  EXPECT_EQ(backend.NowMs(), 0u);
+}
+
+TEST(MouseDriver, ShowAndHideReachTheBackend) {
+  ScriptedBackend backend;
+  Call(1);
+  EXPECT_TRUE(backend.CursorVisible());
+  Call(2);
+  EXPECT_FALSE(backend.CursorVisible());
+  Call(1);
+  Call(0);  // a reset hides the cursor
+  EXPECT_FALSE(backend.CursorVisible());
+}
+
+TEST(MouseDriver, OtherInterruptsAndFunctionsChangeNothing) {
+  ScriptedBackend backend;
+  Registers regs;
+  regs.AX = 3;
+  regs.BX = 77;
+  Intr(0x10, regs);
+  EXPECT_EQ(regs.BX, 77);
+  regs.AX = 9;
+  Intr(0x33, regs);
+  EXPECT_EQ(regs.BX, 77);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// Delay, the speaker, the clock and the run-time services.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/crt.h"
+#include "platform/dos.h"
+#include "platform/scripted/scripted_backend.h"
+#include "platform/system.h"
+
+namespace {
+
+using platform::ScriptedBackend;
+
+TEST(Runtime, StrPadsOnTheLeftAndNeverCuts) {
+  struct Case {
+    int32_t value;
+    int width;
+    const char* text;
+  } cases[] = {{0, 4, "   0"}, {42, 4, "  42"},     {7, 2, " 7"},
+               {35, 2, "35"},  {10000, 4, "10000"}, {5, 0, "5"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Str(c.value, c.width), c.text) << c.value << " in " << c.width;
+  }
+}
+
+TEST(Runtime, RandomStaysInRangeAndReachesEveryValue) {
+  ScriptedBackend backend;
+  Randomize();
+  std::set<int> seen;
+  for (int i = 0; i < 2000; ++i) {
+    int value = Random(26);
+    ASSERT_GE(value, 0);
+    ASSERT_LT(value, 26);
+    seen.insert(value);
+  }
+  EXPECT_EQ(seen.size(), 26u);
+  EXPECT_EQ(Random(0), 0);
+}
+
+TEST(Runtime, RandomizeSeedsFromTheTimeOfDay) {
+  auto draws = [](platform::TimeOfDay start) {
+    ScriptedBackend backend(ScriptedBackend::Options{.start = start});
+    Randomize();
+    std::string out;
+    for (int i = 0; i < 16; ++i) out += char('a' + Random(26));
+    return out;
+  };
+  EXPECT_EQ(draws({10, 0, 0, 0}), draws({10, 0, 0, 0}));
+  EXPECT_NE(draws({10, 0, 0, 0}), draws({10, 0, 0, 1}));
+}
+
+TEST(Runtime, HaltUnwindsWithItsCode) {
+  try {
+    Halt(1);
+    FAIL() << "Halt returned";
+  } catch (const HaltRequest& request) {
+    EXPECT_EQ(request.code, 1);
+  }
+}
+
+TEST(Runtime, DelayAdvancesTheClock) {
+  ScriptedBackend backend(ScriptedBackend::Options{.start = {23, 59, 59, 90}});
+  Delay(250);
+  EXPECT_EQ(backend.NowMs(), 250u);
+  uint16_t h, m, s, c;
+  GetTime(h, m, s, c);
+  EXPECT_EQ(h, 0);  // past midnight
+  EXPECT_EQ(m, 0);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(c, 15);
+}
+
+TEST(Runtime, SpeakerChangesAreStampedAndLowTonesIgnored) {
+  ScriptedBackend backend;
+  Sound(18);
+  Sound(19);
+  Delay(2);
+  Sound(400);
+  Delay(30);
+  NoSound();
+  const auto& log = backend.SpeakerLog();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].hz, 19);
+  EXPECT_EQ(log[0].at, 0u);
+  EXPECT_EQ(log[1].hz, 400);
+  EXPECT_EQ(log[1].at, 2000u);
+  EXPECT_EQ(log[2].hz, 0);
+  EXPECT_EQ(log[2].at, 32000u);
+}
+
+}  // namespace

@@ -11,7 +11,9 @@ struct MoveRecord {
 
 extern MoveRecord* MoveHistory;
 
-void PushMove(MoveRecord*& history, FaceIndex face, TurnDirection direction);
+// False when no memory was left for the record: the history is unchanged.
+[[nodiscard]] bool PushMove(MoveRecord*& history, FaceIndex face,
+                            TurnDirection direction);
 void PopMove(MoveRecord*& history, FaceIndex& face, TurnDirection& direction,
              bool& empty);
 void ClearHistory(MoveRecord*& history);

@@ -1,0 +1,2 @@
+# Installing Mirolaz and building its Debian package.
+include(GNUInstallDirs)

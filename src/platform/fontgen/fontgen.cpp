@@ -1,0 +1,332 @@
+// Build tool: turns Debian's font files into C++ data compiled into the
+// program, so that nothing is read at run time.
+//
+//   fontgen <console font .psf> <Hershey .jhf> <output .cpp>
+//
+// The console font is a PSF1 file of 8x8 glyphs with a Unicode table; the
+// glyphs are looked up there for each code page 437 character. The Hershey
+// file holds one stroked glyph for each ASCII character from 32 on.
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/fonts.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "fontgen: %s\n", message.c_str());
+  std::exit(1);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("cannot read " + path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Unicode of each code page 437 character (0 stays blank).
+constexpr std::array<uint16_t, 256> Cp437 = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  //
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  //
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  //
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  //
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,  //
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,  //
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,  //
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,  //
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,  //
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,  //
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,  //
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,  //
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,  //
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,  //
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,  //
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,  //
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  //
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  //
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  //
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  //
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  //
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  //
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  //
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  //
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  //
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  //
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  //
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  //
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  //
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  //
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  //
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
+};
+
+// Where a font lacks a character, a close one of the same shape.
+constexpr std::array<std::array<uint16_t, 2>, 2> Similar = {{
+    {0x25BA, 0x25B6},  // black right-pointing pointer: triangle
+    {0x25C4, 0x25C0},  // black left-pointing pointer: triangle
+}};
+
+using Glyph8 = std::array<uint8_t, 8>;
+
+// The 256 code page 437 glyphs of a PSF1 font with a Unicode table.
+std::vector<Glyph8> ReadConsoleFont(const std::string& path) {
+  const std::string data = ReadFile(path);
+  auto byte = [&](size_t at) { return static_cast<uint8_t>(data[at]); };
+  if (data.size() < 4 || byte(0) != 0x36 || byte(1) != 0x04) {
+    Fail(path + " is not a PSF1 console font");
+  }
+  const uint8_t mode = byte(2);
+  const size_t height = byte(3);
+  const size_t count = (mode & 0x01) ? 512 : 256;
+  if ((mode & 0x06) == 0) Fail(path + " has no Unicode table");
+  if (height != 8) Fail(path + " does not hold 8x8 glyphs");
+  const size_t tableStart = 4 + count * height;
+  if (data.size() < tableStart) Fail(path + " is cut short");
+
+  // Each glyph's entry: UCS-2 values, an optional 0xFFFE and sequences
+  // (which we do not need), ended by 0xFFFF.
+  std::map<uint16_t, size_t> glyphOf;
+  size_t at = tableStart;
+  for (size_t glyph = 0; glyph < count; ++glyph) {
+    bool inSequences = false;
+    for (;;) {
+      if (at + 2 > data.size()) Fail(path + ": Unicode table cut short");
+      const uint16_t value =
+          static_cast<uint16_t>(byte(at) | byte(at + 1) << 8);
+      at += 2;
+      if (value == 0xFFFF) break;
+      if (value == 0xFFFE) inSequences = true;
+      if (!inSequences) glyphOf.emplace(value, glyph);
+    }
+  }
+
+  std::vector<Glyph8> glyphs(256, Glyph8{});
+  for (int code = 0; code < 256; ++code) {
+    const uint16_t unicode = Cp437[static_cast<size_t>(code)];
+    if (unicode == 0) continue;
+    auto found = glyphOf.find(unicode);
+    for (const auto& [wanted, instead] : Similar) {
+      if (found == glyphOf.end() && unicode == wanted) {
+        found = glyphOf.find(instead);
+      }
+    }
+    if (found == glyphOf.end()) {
+      if (code >= 32 && code <= 126) {
+        Fail(path + " lacks the printable character " + std::to_string(code));
+      }
+      continue;
+    }
+    for (size_t row = 0; row < 8; ++row) {
+      glyphs[static_cast<size_t>(code)][row] =
+          byte(4 + found->second * height + row);
+    }
+  }
+  return glyphs;
+}
+
+struct StrokeFont {
+  std::vector<BgiStrokeGlyph> glyphs;
+  std::vector<BgiStrokeOp> ops;
+};
+
+// A Hershey .jhf file: per glyph a 5-column number, a 3-column count of
+// coordinate pairs (the cell's left and right edge first), then the pairs
+// as letters offset from 'R', " R" lifting the pen. A long glyph may go on
+// over the next lines; the count tells where it ends.
+StrokeFont ReadHersheyFont(const std::string& path) {
+  const std::string data = ReadFile(path);
+  StrokeFont font;
+  size_t at = 0;
+  auto skipLineEnds = [&] {
+    while (at < data.size() && (data[at] == '\n' || data[at] == '\r')) ++at;
+  };
+  auto next = [&]() -> char {
+    skipLineEnds();
+    if (at >= data.size()) Fail(path + ": glyph cut short");
+    return data[at++];
+  };
+  for (;;) {
+    skipLineEnds();
+    if (at >= data.size()) break;
+    const size_t glyphNumber = font.glyphs.size();
+    if (data.size() - at < 8) Fail(path + ": glyph header cut short");
+    const std::string countText = data.substr(at + 5, 3);
+    at += 8;
+    char* end = nullptr;
+    const long pairs = std::strtol(countText.c_str(), &end, 10);
+    if (end == countText.c_str() || pairs < 1) {
+      Fail(path + ": bad pair count in glyph " + std::to_string(glyphNumber));
+    }
+    auto coordinate = [&](char c) {
+      const int value = c - 'R';
+      if (value < -50 || value > 50) {
+        Fail(path + ": bad coordinate in glyph " + std::to_string(glyphNumber));
+      }
+      return static_cast<int8_t>(value);
+    };
+    BgiStrokeGlyph glyph{};
+    glyph.left = coordinate(next());
+    glyph.right = coordinate(next());
+    glyph.firstOp = static_cast<uint16_t>(font.ops.size());
+    bool penUp = true;
+    for (long i = 1; i < pairs; ++i) {
+      const char cx = next();
+      const char cy = next();
+      if (cx == ' ' && cy == 'R') {
+        penUp = true;
+        continue;
+      }
+      font.ops.push_back(
+          {coordinate(cx), coordinate(cy), static_cast<uint8_t>(!penUp)});
+      penUp = false;
+    }
+    glyph.opCount = static_cast<uint16_t>(font.ops.size() - glyph.firstOp);
+    font.glyphs.push_back(glyph);
+  }
+  if (font.glyphs.size() < 95) {
+    Fail(path + " holds " + std::to_string(font.glyphs.size()) +
+         " glyphs, fewer than ASCII 32 to 126 need");
+  }
+  if (font.glyphs.size() > 96) font.glyphs.resize(96);
+  if (font.ops.size() > 0xFFFF) Fail(path + " has too many strokes");
+  return font;
+}
+
+// Vertical extent of one glyph's strokes.
+void Extent(const StrokeFont& font, size_t glyph, int& top, int& bottom) {
+  const BgiStrokeGlyph& g = font.glyphs[glyph];
+  for (size_t i = g.firstOp; i < size_t{g.firstOp} + g.opCount; ++i) {
+    top = std::min(top, int{font.ops[i].y});
+    bottom = std::max(bottom, int{font.ops[i].y});
+  }
+}
+
+std::string Text(const char* chars, size_t size) {
+  std::ostringstream out;
+  out << '"';
+  for (size_t i = 0; i < size && chars[i] != 0; ++i) out << chars[i];
+  out << '"';
+  return out.str();
+}
+
+void WriteSource(const std::string& path, const std::vector<Glyph8>& bitmap,
+                 const StrokeFont& strokes, const BgiDriverRecord& driver,
+                 const BgiFontRecord& font) {
+  std::ostringstream out;
+  out << "// Generated by fontgen from Debian's font files; do not edit.\n"
+         "#include \"platform/fonts.h\"\n"
+         "#include \"platform/graph.h\"\n\n"
+         "namespace {\n\n"
+         "constexpr BgiStrokeGlyph TriplexGlyphs[] = {\n";
+  for (const BgiStrokeGlyph& g : strokes.glyphs) {
+    out << "    {" << int{g.left} << ", " << int{g.right} << ", " << g.firstOp
+        << ", " << g.opCount << "},\n";
+  }
+  out << "};\n\nconstexpr BgiStrokeOp TriplexOps[] = {\n";
+  for (const BgiStrokeOp& op : strokes.ops) {
+    out << "    {" << int{op.x} << ", " << int{op.y} << ", " << int{op.draw}
+        << "},\n";
+  }
+  out << "};\n\n}  // namespace\n\n";
+
+  out << "const BgiDriverRecord EgaVgaDriver = {\n"
+      << "    " << Text(driver.signature, sizeof driver.signature) << ",\n"
+      << "    " << Text(driver.name, sizeof driver.name) << ",\n"
+      << "    " << driver.version << ",\n"
+      << "    " << driver.modeCount << ",\n    {";
+  for (const BgiDriverMode& m : driver.modes) {
+    out << "{" << m.number << ", " << m.width << ", " << m.height << ", "
+        << m.colours << "}, ";
+  }
+  out << "},\n    " << driver.checksum << "u,\n};\n\n";
+
+  out << "const BgiFontRecord TriplexFontData = {\n"
+      << "    " << Text(font.signature, sizeof font.signature) << ",\n"
+      << "    " << Text(font.name, sizeof font.name) << ",\n"
+      << "    " << int{font.firstChar} << ",\n"
+      << "    " << int{font.charCount} << ",\n"
+      << "    " << int{font.capTop} << ",\n"
+      << "    " << int{font.baseline} << ",\n"
+      << "    " << int{font.descender} << ",\n"
+      << "    " << font.opCount << ",\n"
+      << "    TriplexGlyphs,\n"
+      << "    TriplexOps,\n"
+      << "    " << font.checksum << "u,\n};\n\n";
+
+  out << "namespace platform {\n\n"
+         "const uint8_t DefaultFontGlyphs[256][8] = {\n";
+  for (size_t code = 0; code < bitmap.size(); ++code) {
+    out << "    {";
+    for (uint8_t row : bitmap[code]) out << int{row} << ", ";
+    out << "},  // " << code << "\n";
+  }
+  out << "};\n\n}  // namespace platform\n";
+
+  // Write only when the text changed, so that nothing rebuilds needlessly.
+  const std::string text = out.str();
+  {
+    std::ifstream old(path, std::ios::binary);
+    if (old && std::string(std::istreambuf_iterator<char>(old), {}) == text) {
+      return;
+    }
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+  if (!file) Fail("cannot write " + path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: fontgen <font.psf> <font.jhf> <out.cpp>\n");
+    return 2;
+  }
+  const std::vector<Glyph8> bitmap = ReadConsoleFont(argv[1]);
+  const StrokeFont strokes = ReadHersheyFont(argv[2]);
+
+  BgiDriverRecord driver{};
+  std::copy(std::begin(BgiDriverSignature), std::end(BgiDriverSignature),
+            driver.signature);
+  std::snprintf(driver.name, sizeof driver.name, "%s", "EGAVGA");
+  driver.version = 0x0100;
+  driver.modeCount = 1;
+  driver.modes[0] = {2, 640, 480, 16};
+  driver.checksum = DriverChecksum(driver);
+
+  BgiFontRecord font{};
+  std::copy(std::begin(BgiFontSignature), std::end(BgiFontSignature),
+            font.signature);
+  std::snprintf(font.name, sizeof font.name, "%s", "TRIP");
+  font.firstChar = 32;
+  font.charCount = static_cast<uint8_t>(strokes.glyphs.size());
+  int capTop = 0, baseline = 0;
+  Extent(strokes, 'H' - 32, capTop, baseline);
+  int top = 0, descender = 0;
+  for (size_t i = 0; i < strokes.glyphs.size(); ++i) {
+    Extent(strokes, i, top, descender);
+  }
+  if (capTop >= baseline) Fail("the letter H has no height");
+  font.capTop = static_cast<int8_t>(capTop);
+  font.baseline = static_cast<int8_t>(baseline);
+  font.descender = static_cast<int8_t>(descender);
+  font.opCount = static_cast<uint16_t>(strokes.ops.size());
+  font.glyphs = strokes.glyphs.data();
+  font.ops = strokes.ops.data();
+  font.checksum = FontChecksum(font);
+  if (!DriverRecordValid(driver) || !FontRecordValid(font)) {
+    Fail("the generated records do not check out");
+  }
+
+  WriteSource(argv[3], bitmap, strokes, driver, font);
+  return 0;
+}

@@ -129,6 +129,7 @@ bool ScriptedBackend::PollEvent(InputEvent& event) {
 }
 
 void ScriptedBackend::WaitForEvent(uint64_t deadline) {
+  if (next_ == script_.size() && more_ && !more_()) more_ = nullptr;
   if (next_ < script_.size()) {
     uint64_t at = script_[next_].at;
     if (deadline != 0 && deadline < at) at = deadline;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -38,6 +40,11 @@ class ScriptedBackend : public Backend {
                uint64_t holdMs = 20);
   void CloseWindowAt(uint64_t ms);
   void InputClosedAt(uint64_t ms);
+
+  // Called when the program waits for input and the script has run out:
+  // the input before has been handled in full. It may script more events
+  // (return true) or end the script (return false).
+  void WhenScriptEnds(std::function<bool()> more) { more_ = std::move(more); }
 
   // What happened.
   struct ToneChange {
@@ -91,6 +98,7 @@ class ScriptedBackend : public Backend {
   bool windowOpen_ = false;
   bool cursorVisible_ = false;
   std::vector<uint8_t> presented_;
+  std::function<bool()> more_;
 };
 
 // Writes the current framebuffer, through the current palette, as a PNG.

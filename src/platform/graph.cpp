@@ -254,11 +254,17 @@ const BgiStrokeGlyph* StrokeGlyph(const BgiFontRecord& font,
 }
 
 // Font units to pixels are computed from the start of the text each time,
-// so that rounding does not add up along a line.
+// so that rounding does not add up along a line. The pen covers one font
+// unit: drawn larger than one pixel a unit, the triplex glyphs' three
+// strokes side by side would come apart into an outline, so each stroke is
+// drawn as that many 1-pixel lines next to each other, and they merge into
+// the bold stroke the glyphs are designed for.
 void StrokeText(int x, int y, const std::string& text) {
   const BgiFontRecord& font = *Font;
   const double scaleX = StrokeScaleX * TextSize / StrokeReferenceSize;
   const double scaleY = StrokeScaleY * TextSize / StrokeReferenceSize;
+  const int penWidth = std::max(1, static_cast<int>(std::ceil(scaleX)));
+  const int penHeight = std::max(1, static_cast<int>(std::ceil(scaleY)));
   int pen = 0;  // font units from the text's left edge
   for (unsigned char code : text) {
     const BgiStrokeGlyph* glyph = StrokeGlyph(font, code);
@@ -270,7 +276,13 @@ void StrokeText(int x, int y, const std::string& text) {
                              std::lround((pen + op.x - glyph->left) * scaleX));
       const int py =
           y + static_cast<int>(std::lround((op.y - font.capTop) * scaleY));
-      if (op.draw) ThinLine(lastX, lastY, px, py, DrawColour);
+      if (op.draw) {
+        for (int dy = 0; dy < penHeight; ++dy) {
+          for (int dx = 0; dx < penWidth; ++dx) {
+            ThinLine(lastX + dx, lastY + dy, px + dx, py + dy, DrawColour);
+          }
+        }
+      }
       lastX = px;
       lastY = py;
     }

@@ -1,0 +1,199 @@
+#include "icon_image.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "display/scene.h"
+#include "display/screen_layout.h"
+#include "platform/backend.h"
+#include "platform/framebuffer.h"
+#include "platform/graph.h"
+#include "platform/scripted/scripted_backend.h"
+
+namespace icon {
+
+namespace {
+
+constexpr int Channels = 4;
+
+size_t Offset(int width, int x, int y) {
+  return (static_cast<size_t>(y) * static_cast<size_t>(width) +
+          static_cast<size_t>(x)) *
+         Channels;
+}
+
+uint8_t ToByte(double value) {
+  return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+}
+
+// How much of the source pixel [index, index + 1) lies in [start, end).
+double Coverage(int index, double start, double end) {
+  return std::max(0.0,
+                  std::min(end, index + 1.0) - std::max(start, 1.0 * index));
+}
+
+}  // namespace
+
+bool DrawStartScreen() {
+  if (RegisterBGIdriver(&EgaVgaDriver) < 0) {
+    std::cerr << "render_icon: EGA/VGA: " << GraphErrorMsg(GraphResult())
+              << '\n';
+    return false;
+  }
+  if (RegisterBGIfont(&TriplexFontData) < 0) {
+    std::cerr << "render_icon: Triplex: " << GraphErrorMsg(GraphResult())
+              << '\n';
+    return false;
+  }
+  int16_t driver = VGA;
+  int16_t mode = VGAHi;
+  InitGraph(driver, mode, "");
+  const int16_t code = GraphResult();
+  if (code != grOk) {
+    std::cerr << "render_icon: graphics error: " << GraphErrorMsg(code) << '\n';
+    return false;
+  }
+  MaxX = GetMaxX();
+  MaxY = GetMaxY();
+  ComputeLayout();
+  DrawScene();
+  return true;
+}
+
+Image CutOut(const uint8_t* pixels, const uint32_t rgb[16], ScreenRect area,
+             int size) {
+  Image image;
+  image.width = size;
+  image.height = size;
+  image.rgba.assign(Offset(size, 0, size), 0);
+  const int width = area.right - area.left + 1;
+  const int height = area.bottom - area.top + 1;
+  const int left = (size - width) / 2;
+  const int top = (size - height) / 2;
+  for (int y = 0; y < height; ++y) {
+    const int screenY = area.top + y;
+    if (top + y < 0 || top + y >= size || screenY < 0 ||
+        screenY >= platform::ScreenHeight) {
+      continue;
+    }
+    for (int x = 0; x < width; ++x) {
+      const int screenX = area.left + x;
+      if (left + x < 0 || left + x >= size || screenX < 0 ||
+          screenX >= platform::ScreenWidth) {
+        continue;
+      }
+      const uint8_t colour =
+          pixels[screenY * platform::ScreenWidth + screenX] & 0x0F;
+      if (colour == GroundColour) continue;
+      uint8_t* out = &image.rgba[Offset(size, left + x, top + y)];
+      out[0] = static_cast<uint8_t>(rgb[colour] >> 16);
+      out[1] = static_cast<uint8_t>(rgb[colour] >> 8);
+      out[2] = static_cast<uint8_t>(rgb[colour]);
+      out[3] = 255;
+    }
+  }
+  return image;
+}
+
+Image Downscale(const Image& source, int width, int height) {
+  Image target;
+  target.width = width;
+  target.height = height;
+  target.rgba.assign(Offset(width, 0, height), 0);
+  const double scaleX = 1.0 * source.width / width;
+  const double scaleY = 1.0 * source.height / height;
+  for (int ty = 0; ty < height; ++ty) {
+    const double top = ty * scaleY;
+    const double bottom = (ty + 1) * scaleY;
+    for (int tx = 0; tx < width; ++tx) {
+      const double left = tx * scaleX;
+      const double right = (tx + 1) * scaleX;
+      double area = 0;
+      double alpha = 0;
+      double colour[3] = {0, 0, 0};
+      for (int sy = static_cast<int>(top); sy < source.height && sy < bottom;
+           ++sy) {
+        const double coverY = Coverage(sy, top, bottom);
+        for (int sx = static_cast<int>(left); sx < source.width && sx < right;
+             ++sx) {
+          const double weight = coverY * Coverage(sx, left, right);
+          const uint8_t* in = &source.rgba[Offset(source.width, sx, sy)];
+          const double opaque = weight * in[3];
+          area += weight;
+          alpha += opaque;
+          for (int c = 0; c < 3; ++c) colour[c] += opaque * in[c];
+        }
+      }
+      uint8_t* out = &target.rgba[Offset(width, tx, ty)];
+      if (area <= 0 || alpha <= 0) continue;
+      for (int c = 0; c < 3; ++c) out[c] = ToByte(colour[c] / alpha);
+      out[3] = ToByte(alpha / area);
+    }
+  }
+  return target;
+}
+
+bool WritePng(const Image& image, const std::string& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGBA;
+  if (png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0,
+                              nullptr) == 0) {
+    std::cerr << "render_icon: " << path << ": " << png.message << '\n';
+    return false;
+  }
+  return true;
+}
+
+bool ReadPng(const std::string& path, Image& image) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return false;
+  png.format = PNG_FORMAT_RGBA;
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  image.rgba.assign(PNG_IMAGE_SIZE(png), 0);
+  if (png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) ==
+      0) {
+    png_image_free(&png);
+    return false;
+  }
+  return true;
+}
+
+bool RenderIcons(const std::string& dir) {
+  platform::ScriptedBackend backend;
+  if (!DrawStartScreen()) return false;
+  uint32_t rgb[16];
+  platform::PaletteRgb(rgb);
+  const Image master =
+      CutOut(platform::Pixels(), rgb, CubeViewArea, MasterSize);
+  CloseGraph();
+
+  for (int size : IconSizes) {
+    const std::string name = std::to_string(size) + "x" + std::to_string(size);
+    const std::filesystem::path folder =
+        std::filesystem::path(dir) / name / "apps";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+      std::cerr << "render_icon: " << folder.string() << ": " << error.message()
+                << '\n';
+      return false;
+    }
+    const Image picture =
+        size == master.width ? master : Downscale(master, size, size);
+    if (!WritePng(picture, (folder / "mirolaz.png").string())) return false;
+  }
+  return true;
+}
+
+}  // namespace icon

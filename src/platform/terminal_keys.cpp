@@ -1,0 +1,602 @@
+#include "platform/terminal_keys.h"
+
+#include <array>
+
+namespace platform {
+
+namespace {
+
+// What code page 437 shows for each code, the control codes included: on
+// the PC screen they are symbols too. Code 0 shows as a blank.
+constexpr std::array<char16_t, 256> Cp437 = {
+    // 0x00
+    u' ',
+    u'☺',
+    u'☻',
+    u'♥',
+    u'♦',
+    u'♣',
+    u'♠',
+    u'•',
+    u'◘',
+    u'○',
+    u'◙',
+    u'♂',
+    u'♀',
+    u'♪',
+    u'♫',
+    u'☼',
+    // 0x10
+    u'►',
+    u'◄',
+    u'↕',
+    u'‼',
+    u'¶',
+    u'§',
+    u'▬',
+    u'↨',
+    u'↑',
+    u'↓',
+    u'→',
+    u'←',
+    u'∟',
+    u'↔',
+    u'▲',
+    u'▼',
+    // 0x20
+    u' ',
+    u'!',
+    u'"',
+    u'#',
+    u'$',
+    u'%',
+    u'&',
+    u'\'',
+    u'(',
+    u')',
+    u'*',
+    u'+',
+    u',',
+    u'-',
+    u'.',
+    u'/',
+    // 0x30
+    u'0',
+    u'1',
+    u'2',
+    u'3',
+    u'4',
+    u'5',
+    u'6',
+    u'7',
+    u'8',
+    u'9',
+    u':',
+    u';',
+    u'<',
+    u'=',
+    u'>',
+    u'?',
+    // 0x40
+    u'@',
+    u'A',
+    u'B',
+    u'C',
+    u'D',
+    u'E',
+    u'F',
+    u'G',
+    u'H',
+    u'I',
+    u'J',
+    u'K',
+    u'L',
+    u'M',
+    u'N',
+    u'O',
+    // 0x50
+    u'P',
+    u'Q',
+    u'R',
+    u'S',
+    u'T',
+    u'U',
+    u'V',
+    u'W',
+    u'X',
+    u'Y',
+    u'Z',
+    u'[',
+    u'\\',
+    u']',
+    u'^',
+    u'_',
+    // 0x60
+    u'`',
+    u'a',
+    u'b',
+    u'c',
+    u'd',
+    u'e',
+    u'f',
+    u'g',
+    u'h',
+    u'i',
+    u'j',
+    u'k',
+    u'l',
+    u'm',
+    u'n',
+    u'o',
+    // 0x70
+    u'p',
+    u'q',
+    u'r',
+    u's',
+    u't',
+    u'u',
+    u'v',
+    u'w',
+    u'x',
+    u'y',
+    u'z',
+    u'{',
+    u'|',
+    u'}',
+    u'~',
+    u'⌂',
+    // 0x80
+    u'Ç',
+    u'ü',
+    u'é',
+    u'â',
+    u'ä',
+    u'à',
+    u'å',
+    u'ç',
+    u'ê',
+    u'ë',
+    u'è',
+    u'ï',
+    u'î',
+    u'ì',
+    u'Ä',
+    u'Å',
+    // 0x90
+    u'É',
+    u'æ',
+    u'Æ',
+    u'ô',
+    u'ö',
+    u'ò',
+    u'û',
+    u'ù',
+    u'ÿ',
+    u'Ö',
+    u'Ü',
+    u'¢',
+    u'£',
+    u'¥',
+    u'₧',
+    u'ƒ',
+    // 0xA0
+    u'á',
+    u'í',
+    u'ó',
+    u'ú',
+    u'ñ',
+    u'Ñ',
+    u'ª',
+    u'º',
+    u'¿',
+    u'⌐',
+    u'¬',
+    u'½',
+    u'¼',
+    u'¡',
+    u'«',
+    u'»',
+    // 0xB0
+    u'░',
+    u'▒',
+    u'▓',
+    u'│',
+    u'┤',
+    u'╡',
+    u'╢',
+    u'╖',
+    u'╕',
+    u'╣',
+    u'║',
+    u'╗',
+    u'╝',
+    u'╜',
+    u'╛',
+    u'┐',
+    // 0xC0
+    u'└',
+    u'┴',
+    u'┬',
+    u'├',
+    u'─',
+    u'┼',
+    u'╞',
+    u'╟',
+    u'╚',
+    u'╔',
+    u'╩',
+    u'╦',
+    u'╠',
+    u'═',
+    u'╬',
+    u'╧',
+    // 0xD0
+    u'╨',
+    u'╤',
+    u'╥',
+    u'╙',
+    u'╘',
+    u'╒',
+    u'╓',
+    u'╫',
+    u'╪',
+    u'┘',
+    u'┌',
+    u'█',
+    u'▄',
+    u'▌',
+    u'▐',
+    u'▀',
+    // 0xE0
+    u'α',
+    u'ß',
+    u'Γ',
+    u'π',
+    u'Σ',
+    u'σ',
+    u'µ',
+    u'τ',
+    u'Φ',
+    u'Θ',
+    u'Ω',
+    u'δ',
+    u'∞',
+    u'φ',
+    u'ε',
+    u'∩',
+    // 0xF0
+    u'≡',
+    u'±',
+    u'≥',
+    u'≤',
+    u'⌠',
+    u'⌡',
+    u'÷',
+    u'≈',
+    u'°',
+    u'∙',
+    u'·',
+    u'√',
+    u'ⁿ',
+    u'²',
+    u'■',
+    u'\u00A0',
+};
+
+constexpr uint8_t Esc = 27;
+constexpr uint8_t Cr = 13;
+constexpr uint8_t Lf = 10;
+constexpr uint8_t Del = 127;
+constexpr uint8_t Backspace = 8;
+constexpr size_t LongestParams = 16;
+
+bool IsFinal(uint8_t byte) {
+  return byte >= 0x40 && byte <= 0x7E;
+}
+bool IsParamOrIntermediate(uint8_t byte) {
+  return byte >= 0x20 && byte <= 0x3F;
+}
+bool IsContinuation(uint8_t byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// Only plain numeric parameters ("1;5") are keys; private forms such as
+// "?1" or ">0" are reports, not keys.
+bool NumericParams(const std::string& params) {
+  for (char c : params) {
+    if ((c < '0' || c > '9') && c != ';') return false;
+  }
+  return true;
+}
+
+int FirstNumber(const std::string& params) {
+  int value = 0;
+  for (char c : params) {
+    if (c == ';') break;
+    value = value * 10 + (c - '0');
+    if (value > 999) return -1;
+  }
+  return value;
+}
+
+// CSI n ~ : the editing keys and the function keys of xterm, rxvt and the
+// Linux console.
+struct TildeKey {
+  int number;
+  uint8_t scanCode;
+};
+constexpr TildeKey TildeKeys[] = {
+    {1, scan::Home},    {2, scan::Ins},     {3, scan::Del},
+    {4, scan::End},     {5, scan::PgUp},    {6, scan::PgDn},
+    {7, scan::Home},    {8, scan::End},     {11, scan::F1},
+    {12, scan::F1 + 1}, {13, scan::F1 + 2}, {14, scan::F1 + 3},
+    {15, scan::F1 + 4}, {17, scan::F1 + 5}, {18, scan::F1 + 6},
+    {19, scan::F1 + 7}, {20, scan::F1 + 8}, {21, scan::F1 + 9},
+    {23, scan::F11},    {24, scan::F12},
+};
+
+// The final letter of CSI and SS3 forms: cursor keys, Home, End, F1..F4.
+struct LetterKey {
+  uint8_t final;
+  uint8_t scanCode;
+};
+constexpr LetterKey LetterKeys[] = {
+    {'A', scan::Up},     {'B', scan::Down},   {'C', scan::Right},
+    {'D', scan::Left},   {'H', scan::Home},   {'F', scan::End},
+    {'P', scan::F1},     {'Q', scan::F1 + 1}, {'R', scan::F1 + 2},
+    {'S', scan::F1 + 3},
+};
+
+// The keypad in application mode (SS3 forms): what its keys stand for.
+struct KeypadKey {
+  uint8_t final;
+  uint8_t code;
+};
+constexpr KeypadKey KeypadKeys[] = {
+    {'M', Cr},  {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'},
+    {'o', '/'}, {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'},
+    {'u', '5'}, {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'}, {'X', '='},
+};
+
+bool LetterScanCode(uint8_t final, uint8_t& scanCode) {
+  for (const LetterKey& key : LetterKeys) {
+    if (key.final == final) {
+      scanCode = key.scanCode;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+char32_t Cp437ToUnicode(uint8_t code) {
+  return Cp437[code];
+}
+
+bool UnicodeToCp437(char32_t character, uint8_t& code) {
+  if (character < 0x80) {
+    code = static_cast<uint8_t>(character);
+    return true;
+  }
+  for (int i = 1; i < 256; ++i) {
+    if (Cp437[static_cast<size_t>(i)] == character) {
+      code = static_cast<uint8_t>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void AppendCp437AsUtf8(std::string& out, uint8_t code) {
+  char32_t c = Cp437[code];
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+void TerminalKeyDecoder::Feed(std::string_view bytes, uint64_t at) {
+  for (char c : bytes) Feed(static_cast<uint8_t>(c), at);
+}
+
+void TerminalKeyDecoder::Feed(uint8_t byte, uint64_t at) {
+  // A byte that comes after the time-out does not continue a sequence.
+  Expire(at);
+  switch (state_) {
+    case State::Ground:
+      Ground(byte, at);
+      return;
+    case State::Escape:
+      if (byte == '[') {
+        state_ = State::Csi;
+        params_.clear();
+        last_ = at;
+      } else if (byte == 'O') {
+        state_ = State::Ss3;
+        params_.clear();
+        last_ = at;
+      } else {
+        // ESC and another key: the ESC key, then that key.
+        state_ = State::Ground;
+        Emit(Esc);
+        Ground(byte, at);
+      }
+      return;
+    case State::Csi:
+      last_ = at;
+      if (byte == '[' && params_.empty()) {
+        state_ = State::LinuxFKey;
+      } else if (IsParamOrIntermediate(byte)) {
+        params_.push_back(static_cast<char>(byte));
+        if (params_.size() > LongestParams) state_ = State::CsiSkip;
+      } else if (IsFinal(byte)) {
+        state_ = State::Ground;
+        FinishCsi(byte);
+      } else {
+        // Not part of any sequence: the sequence so far is dropped.
+        state_ = State::Ground;
+        Ground(byte, at);
+      }
+      return;
+    case State::CsiSkip:
+      last_ = at;
+      if (IsFinal(byte)) {
+        state_ = State::Ground;
+      } else if (!IsParamOrIntermediate(byte)) {
+        state_ = State::Ground;
+        Ground(byte, at);
+      }
+      return;
+    case State::LinuxFKey:
+      state_ = State::Ground;
+      if (byte >= 'A' && byte <= 'E') {
+        EmitExtended(static_cast<uint8_t>(scan::F1 + (byte - 'A')));
+      } else if (!IsFinal(byte)) {
+        Ground(byte, at);
+      }
+      return;
+    case State::Ss3:
+      last_ = at;
+      if (byte >= '0' && byte <= ';' && params_.size() < LongestParams) {
+        params_.push_back(static_cast<char>(byte));  // modifiers
+      } else if (IsFinal(byte)) {
+        state_ = State::Ground;
+        FinishSs3(byte);
+      } else {
+        state_ = State::Ground;
+        Ground(byte, at);
+      }
+      return;
+    case State::Utf8:
+      if (!IsContinuation(byte)) {
+        state_ = State::Ground;  // the broken character is dropped
+        Ground(byte, at);
+        return;
+      }
+      last_ = at;
+      utf8_ = (utf8_ << 6) | (byte & 0x3F);
+      if (--utf8Left_ > 0) return;
+      state_ = State::Ground;
+      {
+        // Overlong forms and surrogates are not characters.
+        constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        bool valid = utf8_ >= Smallest[utf8Length_] && utf8_ <= 0x10FFFF &&
+                     (utf8_ < 0xD800 || utf8_ > 0xDFFF);
+        uint8_t code = 0;
+        if (valid && UnicodeToCp437(utf8_, code) && code >= 0x20) {
+          Emit(code);
+        }
+      }
+      return;
+  }
+}
+
+void TerminalKeyDecoder::Ground(uint8_t byte, uint64_t at) {
+  bool afterCr = crAt_ && crTime_ == at;
+  crAt_ = false;
+  if (byte == Esc) {
+    state_ = State::Escape;
+    last_ = at;
+  } else if (byte == Cr) {
+    Emit(Cr);
+    crAt_ = true;
+    crTime_ = at;
+  } else if (byte == Lf) {
+    // CR LF in one read is one line end; a lone LF is Enter too.
+    if (!afterCr) Emit(Cr);
+  } else if (byte == Del) {
+    Emit(Backspace);
+  } else if (byte == 0) {
+    EmitExtended(scan::CtrlAt);
+  } else if (byte < 0x80) {
+    Emit(byte);
+  } else if (byte >= 0xC2 && byte <= 0xF4) {
+    utf8Length_ = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+    utf8Left_ = utf8Length_ - 1;
+    utf8_ = byte & (0x7F >> utf8Length_);
+    state_ = State::Utf8;
+    last_ = at;
+  }
+  // Any other byte cannot start a character: dropped.
+}
+
+void TerminalKeyDecoder::FinishCsi(uint8_t final) {
+  if (!NumericParams(params_)) return;
+  uint8_t scanCode = 0;
+  if (final == '~') {
+    int number = FirstNumber(params_);
+    for (const TildeKey& key : TildeKeys) {
+      if (key.number == number) {
+        EmitExtended(key.scanCode);
+        return;
+      }
+    }
+  } else if (final == 'Z') {
+    EmitExtended(scan::ShiftTab);
+  } else if (LetterScanCode(final, scanCode)) {
+    EmitExtended(scanCode);
+  }
+}
+
+void TerminalKeyDecoder::FinishSs3(uint8_t final) {
+  if (!NumericParams(params_)) return;
+  uint8_t scanCode = 0;
+  if (LetterScanCode(final, scanCode)) {
+    EmitExtended(scanCode);
+    return;
+  }
+  for (const KeypadKey& key : KeypadKeys) {
+    if (key.final == final) {
+      Emit(key.code);
+      return;
+    }
+  }
+}
+
+void TerminalKeyDecoder::Expire(uint64_t now) {
+  if (state_ == State::Ground || now < last_ + EscapeTimeout) return;
+  // ESC, or ESC and '[' or 'O' with nothing after them, were typed as keys.
+  if (state_ == State::Escape) {
+    Emit(Esc);
+  } else if ((state_ == State::Csi || state_ == State::Ss3) &&
+             params_.empty()) {
+    Emit(Esc);
+    Emit(state_ == State::Csi ? '[' : 'O');
+  }
+  state_ = State::Ground;
+}
+
+uint64_t TerminalKeyDecoder::Deadline() const {
+  return state_ == State::Ground ? 0 : last_ + EscapeTimeout;
+}
+
+bool TerminalKeyDecoder::Next(TerminalKey& key) {
+  if (keys_.empty()) return false;
+  key = keys_.front();
+  keys_.pop_front();
+  return true;
+}
+
+void TerminalKeyDecoder::Emit(uint8_t code) {
+  TerminalKey key;
+  key.codes[0] = code;
+  key.length = 1;
+  keys_.push_back(key);
+}
+
+void TerminalKeyDecoder::EmitExtended(uint8_t scanCode) {
+  TerminalKey key;
+  key.codes[0] = 0;
+  key.codes[1] = scanCode;
+  key.length = 2;
+  keys_.push_back(key);
+}
+
+}  // namespace platform

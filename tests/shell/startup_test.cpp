@@ -205,11 +205,12 @@ TEST(StartUp, PlayBeginsWithTheStartValues) {
   EXPECT_EQ(MaxX, 639);
   EXPECT_EQ(MaxY, 479);
   EXPECT_EQ(MoveHistory, nullptr);
-  // The clock is read when graphics starts, right after the key at 1.5 s.
+  // The clock is read when graphics starts, right after the key at 1.5 s:
+  // 10:20:30.40 + 1.50 s.
   EXPECT_EQ(StartTime.hour, 10);
   EXPECT_EQ(StartTime.minute, 20);
-  EXPECT_EQ(StartTime.second, 32);
-  EXPECT_EQ(StartTime.sec100, 40);
+  EXPECT_EQ(StartTime.second, 31);
+  EXPECT_EQ(StartTime.sec100, 90);
 }
 
 TEST(CheckMouseDriver, ReturnsOnlyWhenADriverAnswers) {

@@ -106,6 +106,10 @@ class PtySession {
   bool ModesNow(termios& modes) const { return tcgetattr(slave_, &modes) == 0; }
   const termios& ModesBefore() const { return before_; }
   const std::string& Output() const { return output_; }
+  std::string State() const {
+    return pid_ > 0 ? "still running"
+                    : "ended, wait status " + std::to_string(exitStatus_);
+  }
 
  private:
   // Waits at most 100 ms (less near the deadline) for output and takes
@@ -153,10 +157,12 @@ TEST(TerminalSession, WithoutADisplayTheFrontPageLeadsToTheNoMouseExit) {
     PtySession session;
     ASSERT_EQ(session.Start(MIROLAZ_BINARY), "") << c.name;
     ASSERT_TRUE(session.ReadUntil("Mirolaz (V1.0)", 0))
-        << c.name << ": no title; output so far:\n"
+        << c.name << ": no title, program " << session.State()
+        << "; output so far:\n"
         << session.Output();
     ASSERT_TRUE(session.ReadUntil("Press any key ...", 0))
-        << c.name << ": no prompt; output so far:\n"
+        << c.name << ": no prompt, program " << session.State()
+        << "; output so far:\n"
         << session.Output();
     const size_t prompt = session.Output().find("Press any key ...");
 

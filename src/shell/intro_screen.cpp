@@ -50,7 +50,7 @@ constexpr std::string_view AboutLines[18] = {
     "Enjoy!",
     "               The Mirolaz project",
     "               Source: README.md; manual: man mirolaz",
-    "               Font licences: the file NOTICES",
+    "               MIT licence; fonts: NOTICES.md",
 };
 
 constexpr bool AboutLinesFit() {

@@ -1,0 +1,325 @@
+#include "interaction/screen_probe.h"
+
+#include <sstream>
+
+#include "display/screen_layout.h"
+#include "interaction/face_selection.h"
+#include "interaction/main_loop.h"
+#include "interaction/mouse_layer.h"
+#include "interaction/sound_cues.h"
+#include "model/cube_commands.h"
+#include "platform/framebuffer.h"
+#include "platform/graph.h"
+
+namespace probe {
+
+const char* const MissHint =
+    "Click on middle squares of cubes - L/R buttons rotate ...";
+
+namespace {
+
+using platform::ScreenWidth;
+
+// The 8x8 glyphs as OutTextXY draws them: bit 7 of row r is the leftmost
+// pixel of that row. Read once from the graphics library itself, before
+// any session runs, so that a text on the screen can be read back.
+std::array<std::array<uint8_t, 8>, 128> Glyphs;
+
+void LoadGlyphs() {
+  platform::ScriptedBackend scratch;
+  int16_t driver = VGA;
+  int16_t mode = VGAHi;
+  InitGraph(driver, mode, "");
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  SetColor(15);
+  for (int code = 32; code < 127; ++code) {
+    ClearViewPort();
+    OutTextXY(0, 0, std::string(1, static_cast<char>(code)));
+    for (int row = 0; row < 8; ++row) {
+      uint8_t bits = 0;
+      for (int column = 0; column < 8; ++column) {
+        if (platform::GetPixel(column, row) == 15) bits |= 0x80 >> column;
+      }
+      Glyphs[static_cast<size_t>(code)][static_cast<size_t>(row)] = bits;
+    }
+  }
+  CloseGraph();
+}
+
+class GlyphEnvironment : public testing::Environment {
+ public:
+  void SetUp() override { LoadGlyphs(); }
+};
+
+[[maybe_unused]] testing::Environment* const TheGlyphEnvironment =
+    testing::AddGlobalTestEnvironment(new GlyphEnvironment);
+
+template <typename PixelAt>
+testing::AssertionResult FieldCheck(PixelAt pixel, int x1, int y1, int x2,
+                                    int y2, uint8_t paper, int tx, int ty,
+                                    std::string_view text, uint8_t ink) {
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) {
+      uint8_t expected = paper;
+      int column = x - tx;
+      int row = y - ty;
+      if (column >= 0 && row >= 0 && row < 8 &&
+          column < 8 * static_cast<int>(text.size())) {
+        auto code =
+            static_cast<unsigned char>(text[static_cast<size_t>(column / 8)]);
+        if (Glyphs[code & 0x7F][static_cast<size_t>(row)] &
+            (0x80 >> (column % 8))) {
+          expected = ink;
+        }
+      }
+      uint8_t actual = pixel(x, y);
+      if (actual != expected) {
+        return testing::AssertionFailure()
+               << "the field (" << x1 << ", " << y1 << ")-(" << x2 << ", " << y2
+               << ") does not show \"" << text << "\": pixel (" << x << ", "
+               << y << ") is " << int{actual} << ", expected " << int{expected};
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// A sample point inside each sticker of the net, from the face's corner:
+// cells of 15 pixels, face 2 shown turned by half a turn.
+constexpr Point NetOffset[9] = {{0, 0},   {2, 2},   {18, 2}, {34, 2}, {34, 18},
+                                {34, 34}, {18, 34}, {2, 34}, {2, 18}};
+
+Point NetSample(int face, int slot) {
+  int place = face == 2 ? (slot + 3) % 8 + 1 : slot;
+  const PointType& origin = ScreenLayout.NetOrigin[face];
+  return {origin.x + NetOffset[place].x, origin.y + NetOffset[place].y};
+}
+
+struct ColouredPoint {
+  Point at;
+  uint8_t colour;
+  const char* what;
+};
+
+constexpr ColouredPoint FixedLook[] = {
+    {{300, 300}, 0, "background between the views"},
+    {{320, 150}, 0, "background right of view A"},
+    {{10, 270}, 0, "background left of the net"},
+    {{600, 420}, 0, "background below view B"},
+    {{30, 30}, 0, "background below the command bar"},
+    {{53, 11}, 7, "QUIT disc"},
+    {{168, 11}, 7, "RESET disc"},
+    {{274, 11}, 7, "UNDO disc"},
+    {{519, 11}, 7, "SCRAMBLE disc"},
+    {{100, 2}, 15, "command bar"},
+    {{420, 130}, 15, "inside of the status panel"},
+};
+
+}  // namespace
+
+void ProbedBackend::WaitForEvent(uint64_t deadline) {
+  if (platform::GraphicsActive() && onIdle) onIdle();
+  ScriptedBackend::WaitForEvent(deadline);
+}
+
+void ProbedBackend::SetCursorVisible(bool visible) {
+  ++cursorCalls;
+  ScriptedBackend::SetCursorVisible(visible);
+}
+
+uint8_t Snapshot::Pixel(int x, int y) const {
+  return pixels[static_cast<size_t>(y * ScreenWidth + x)];
+}
+
+Snapshot TakeSnapshot(const platform::ScriptedBackend& backend) {
+  Snapshot shot;
+  shot.ms = backend.NowMs();
+  shot.cube = CurrentCube();
+  shot.moveCount = MoveCount;
+  shot.soundEnabled = SoundEnabled;
+  shot.currentFace = CurrentFace;
+  shot.currentDirection = CurrentDirection;
+  shot.inputCode = InputCode;
+  shot.speakerChanges = backend.SpeakerLog().size();
+  const uint8_t* pixels = platform::Pixels();
+  shot.pixels.assign(pixels,
+                     pixels + platform::ScreenWidth * platform::ScreenHeight);
+  return shot;
+}
+
+void RecordSnapshots(ProbedBackend& backend, std::vector<Snapshot>& out) {
+  backend.onIdle = [&backend, &out] { out.push_back(TakeSnapshot(backend)); };
+}
+
+void ResetProgramGlobals() {
+  MouseState = MouseStateRecord{};
+  InputCode = 0;
+  CurrentFace = 0;
+  CurrentDirection = 0;
+  Scrambling = false;
+  Undoing = false;
+  MoveCount = 0;
+  ScrambleCount = 0;
+  LastScrambleFace = 0;
+  LastScrambleDirection = 0;
+  SoundEnabled = true;
+  StartTime = TimeRecord{};
+  ElapsedTime = ElapsedTimeRecord{};
+}
+
+Cube CurrentCube() {
+  Cube cube{};
+  for (int face = 1; face <= 6; ++face) {
+    for (int slot = 1; slot <= 9; ++slot)
+      cube[face][slot] = CubeState[face][slot];
+  }
+  return cube;
+}
+
+Cube SolvedCube() {
+  constexpr int16_t Colours[7] = {0, 1, 15, 12, 4, 14, 2};
+  Cube cube{};
+  for (int face = 1; face <= 6; ++face) {
+    for (int slot = 1; slot <= 9; ++slot) cube[face][slot] = Colours[face];
+  }
+  return cube;
+}
+
+Cube With(Cube cube, std::initializer_list<StickerColour> changes) {
+  for (const StickerColour& change : changes) {
+    cube[change.face][change.slot] = static_cast<int16_t>(change.colour);
+  }
+  return cube;
+}
+
+std::string CubeDifference(const Cube& expected, const Cube& actual) {
+  std::ostringstream out;
+  for (int face = 1; face <= 6; ++face) {
+    for (int slot = 1; slot <= 9; ++slot) {
+      if (expected[face][slot] != actual[face][slot]) {
+        out << " " << face << "." << slot << " is " << actual[face][slot]
+            << " (expected " << expected[face][slot] << ")";
+      }
+    }
+  }
+  return out.str();
+}
+
+testing::AssertionResult ShowsField(const Snapshot& shot, int x1, int y1,
+                                    int x2, int y2, uint8_t paper, int tx,
+                                    int ty, std::string_view text,
+                                    uint8_t ink) {
+  return FieldCheck([&shot](int x, int y) { return shot.Pixel(x, y); }, x1, y1,
+                    x2, y2, paper, tx, ty, text, ink);
+}
+
+testing::AssertionResult PicturesMatchCube(const Snapshot& shot) {
+  for (int face = 1; face <= 6; ++face) {
+    for (int slot = 1; slot <= 8; ++slot) {
+      const PointType& big = ScreenLayout.BigFill[face][slot];
+      Point net = NetSample(face, slot);
+      int colour = shot.cube[face][slot];
+      if (shot.Pixel(big.x, big.y) != colour) {
+        return testing::AssertionFailure()
+               << "big view: sticker " << face << "." << slot << " at ("
+               << big.x << ", " << big.y << ") shows "
+               << int{shot.Pixel(big.x, big.y)} << ", the cube has " << colour;
+      }
+      if (shot.Pixel(net.x, net.y) != colour) {
+        return testing::AssertionFailure()
+               << "net: sticker " << face << "." << slot << " at (" << net.x
+               << ", " << net.y << ") shows " << int{shot.Pixel(net.x, net.y)}
+               << ", the cube has " << colour;
+      }
+    }
+    Point centre = FaceCentre[face];
+    Point netCentre = {ScreenLayout.NetOrigin[face].x + 22,
+                       ScreenLayout.NetOrigin[face].y + 22};
+    for (Point p : {centre, netCentre}) {
+      if (shot.Pixel(p.x, p.y) != shot.cube[face][9]) {
+        return testing::AssertionFailure()
+               << "the centre of face " << face << " at (" << p.x << ", " << p.y
+               << ") shows " << int{shot.Pixel(p.x, p.y)} << ", the cube has "
+               << shot.cube[face][9];
+      }
+    }
+  }
+  for (const ColouredPoint& point : FixedLook) {
+    if (shot.Pixel(point.at.x, point.at.y) != point.colour) {
+      return testing::AssertionFailure()
+             << point.what << " at (" << point.at.x << ", " << point.at.y
+             << ") shows " << int{shot.Pixel(point.at.x, point.at.y)};
+    }
+  }
+  uint8_t disc = shot.Pixel(SoundButton.x, SoundButton.y);
+  if (disc != (shot.soundEnabled ? 8 : 7)) {
+    return testing::AssertionFailure()
+           << "the SOUND disc shows " << int{disc} << " with sound "
+           << (shot.soundEnabled ? "on" : "off");
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult ElapsedFieldShows(const Snapshot& shot,
+                                           std::string_view text) {
+  return ShowsField(shot, 518, 85, 609, 97, 15, 539, 86, text, 13);
+}
+
+testing::AssertionResult MovesFieldShows(const Snapshot& shot,
+                                         std::string_view text) {
+  return ShowsField(shot, 520, 116, 609, 126, 15, 572, 117, text, 13);
+}
+
+// The scramble bar reaches down into the moves field; only its upper part
+// belongs to the scramble count alone.
+testing::AssertionResult ScrambleFieldShows(const Snapshot& shot,
+                                            std::string_view text) {
+  return ShowsField(shot, 520, 101, 609, 115, 15, 588, 102, text, 13);
+}
+
+testing::AssertionResult StatusLineBlank(const Snapshot& shot) {
+  return ShowsField(shot, 0, 458, 638, 478, 15, 0, 0, "", 0);
+}
+
+testing::AssertionResult StatusLineShowsHint(const Snapshot& shot) {
+  return ShowsField(shot, 0, 458, 638, 478, 15, 5, 464, MissHint, 4);
+}
+
+int PixelsChangedOutside(const Snapshot& before, const Snapshot& after,
+                         std::initializer_list<Rect> allowed) {
+  int changed = 0;
+  for (int y = 0; y < platform::ScreenHeight; ++y) {
+    for (int x = 0; x < platform::ScreenWidth; ++x) {
+      bool excused = false;
+      for (const Rect& r : allowed) {
+        excused = excused || (r.x1 <= x && x <= r.x2 && r.y1 <= y && y <= r.y2);
+      }
+      if (!excused && before.Pixel(x, y) != after.Pixel(x, y)) ++changed;
+    }
+  }
+  return changed;
+}
+
+std::vector<uint16_t> Tones(const platform::ScriptedBackend& backend,
+                            size_t first, size_t last) {
+  std::vector<uint16_t> tones;
+  const auto& log = backend.SpeakerLog();
+  for (size_t i = first; i < log.size() && i < last; ++i) {
+    tones.push_back(log[i].hz);
+  }
+  return tones;
+}
+
+std::vector<uint16_t> TurnSweepTones() {
+  // 10 to 18 Hz leave the speaker alone.
+  std::vector<uint16_t> tones;
+  for (uint16_t hz = 19; hz <= 100; ++hz) tones.push_back(hz);
+  tones.push_back(0);
+  return tones;
+}
+
+std::vector<uint16_t> MissTones() {
+  return {400, 300, 200, 100, 0};
+}
+
+}  // namespace probe

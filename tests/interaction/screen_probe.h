@@ -1,0 +1,126 @@
+// What the interaction tests look at while a scripted session plays: the
+// program's state and the screen at every moment it waits for input, texts
+// read back against the 8x8 font, and the pictures against CubeState.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/cube_state.h"
+#include "model/face_turns.h"
+#include "platform/scripted/scripted_backend.h"
+
+namespace probe {
+
+using Cube = std::array<std::array<int16_t, 10>, 7>;  // [face][slot] from 1
+
+// A scripted backend that calls onIdle whenever the program, in graphics
+// mode, has nothing more to do and waits for the next event: every input
+// before that moment has been handled completely.
+class ProbedBackend : public platform::ScriptedBackend {
+ public:
+  using ScriptedBackend::ScriptedBackend;
+  void WaitForEvent(uint64_t deadline) override;
+
+  std::function<void()> onIdle;
+  // Counts the driver's cursor calls (show, hide and reset each set it).
+  int cursorCalls = 0;
+  void SetCursorVisible(bool visible) override;
+};
+
+// The state of play at one idle moment.
+struct Snapshot {
+  uint64_t ms = 0;
+  Cube cube{};
+  uint16_t moveCount = 0;
+  bool soundEnabled = false;
+  FaceIndex currentFace = 0;
+  TurnDirection currentDirection = 0;
+  int16_t inputCode = 0;
+  size_t speakerChanges = 0;
+  std::vector<uint8_t> pixels;
+  uint8_t Pixel(int x, int y) const;
+};
+
+// The state of play now.
+Snapshot TakeSnapshot(const platform::ScriptedBackend& backend);
+
+// Makes every idle moment of play add a snapshot to out.
+void RecordSnapshots(ProbedBackend& backend, std::vector<Snapshot>& out);
+
+// The program's globals as a freshly started process has them, so that
+// sessions run in one test process do not see each other's leftovers.
+void ResetProgramGlobals();
+
+Cube CurrentCube();
+Cube SolvedCube();
+struct StickerColour {
+  int face, slot, colour;
+};
+Cube With(Cube cube, std::initializer_list<StickerColour> changes);
+std::string CubeDifference(const Cube& expected, const Cube& actual);
+
+// The rectangle (x1, y1)-(x2, y2), bounds inclusive, shows paper with text
+// drawn in ink at (tx, ty) in the default 8x8 font; text may be empty.
+testing::AssertionResult ShowsField(const Snapshot& shot, int x1, int y1,
+                                    int x2, int y2, uint8_t paper, int tx,
+                                    int ty, std::string_view text, uint8_t ink);
+
+// The value fields of the status panel and the status line.
+testing::AssertionResult ElapsedFieldShows(const Snapshot& shot,
+                                           std::string_view text);
+testing::AssertionResult MovesFieldShows(const Snapshot& shot,
+                                         std::string_view text);
+testing::AssertionResult ScrambleFieldShows(const Snapshot& shot,
+                                            std::string_view text);
+testing::AssertionResult StatusLineBlank(const Snapshot& shot);
+testing::AssertionResult StatusLineShowsHint(const Snapshot& shot);
+
+// Every sticker of both big views and of the net shows its colour in the
+// snapshot's cube, every centre its face colour, and the background and
+// the button discs are untouched (the SOUND disc as SoundEnabled says).
+testing::AssertionResult PicturesMatchCube(const Snapshot& shot);
+
+// The pixels that differ between two snapshots, outside the given
+// rectangles (x1, y1, x2, y2).
+struct Rect {
+  int x1, y1, x2, y2;
+};
+int PixelsChangedOutside(const Snapshot& before, const Snapshot& after,
+                         std::initializer_list<Rect> allowed);
+
+// The tone changes of the speaker log from index first up to (not
+// including) index last, in hz.
+std::vector<uint16_t> Tones(const platform::ScriptedBackend& backend,
+                            size_t first = 0, size_t last = SIZE_MAX);
+std::vector<uint16_t> TurnSweepTones();
+std::vector<uint16_t> MissTones();
+
+// Where the interesting things are at 640x480.
+struct Point {
+  int x, y;
+};
+constexpr Point FaceCentre[7] = {{0, 0},     {476, 204}, {162, 225}, {514, 304},
+                                 {200, 125}, {87, 150},  {401, 279}};
+constexpr Point EmptyScreen = {300, 300};
+constexpr Point QuitButton = {53, 11};
+constexpr Point ResetButton = {168, 11};
+constexpr Point UndoButton = {274, 11};
+constexpr Point SoundButton = {385, 11};
+constexpr Point ScrambleButton = {519, 11};
+
+// Button words of the scripted presses.
+constexpr Rect StatusLine = {0, 458, 638, 478};
+constexpr Rect ElapsedField = {518, 85, 609, 97};
+
+constexpr uint8_t LeftPress = 1, RightPress = 2, BothPress = 3, MiddlePress = 4;
+
+extern const char* const MissHint;
+
+}  // namespace probe

@@ -1,0 +1,69 @@
+// A freshly drawn start-up screen on the scripted backend, and what the
+// display tests know of its geometry at 640x480, worked out from the
+// corners of the drawings rather than taken from the program's tables.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scripted/scripted_backend.h"
+
+namespace scene_test {
+
+// A scripted backend that keeps the picture at every show or hide of the
+// mouse cursor.
+class CursorWatchingBackend : public platform::ScriptedBackend {
+ public:
+  struct CursorChange {
+    bool visible;
+    std::vector<uint8_t> picture;
+  };
+  void SetCursorVisible(bool visible) override;
+  std::vector<CursorChange> changes;
+};
+
+// Enters graphics mode, computes the layout and draws the scene as
+// start-up does, then resets the mouse driver and shows the cursor as the
+// main loop finds it. A new backend each time, so every screen starts
+// blank.
+class SceneScreen {
+ public:
+  SceneScreen();
+  ~SceneScreen();
+  CursorWatchingBackend& Backend() { return *backend_; }
+
+ private:
+  std::unique_ptr<CursorWatchingBackend> backend_;
+};
+
+std::vector<uint8_t> Snapshot();
+
+struct Point {
+  int x, y;
+};
+
+enum class Picture { BigView, Net };
+
+// The middle of the sticker in a slot (1..9) of a face: slot 1 at the
+// face's first corner, 2..8 clockwise round the rim, 9 in the middle.
+Point StickerMiddle(Picture picture, int face, int slot);
+// A point of that sticker's cell: across and down run from 0 to 1 along
+// the cell's edges from its corner nearest the face's first corner.
+Point StickerPoint(Picture picture, int face, int slot, double across,
+                   double down);
+
+// Where the net's fills are seeded: the face's corner plus 2, 18 or 34.
+Point NetSeed(int face, int slot);
+
+// The solved colour of each face (index 0 unused).
+constexpr int16_t SolvedColour[7] = {0, 1, 15, 12, 4, 14, 2};
+
+// The colour number that outlines draw and that bounds every fill.
+constexpr uint8_t LineColour = 13;
+
+// "face 3 slot 5 in the net", for messages.
+std::string StickerName(Picture picture, int face, int slot);
+
+}  // namespace scene_test

@@ -1,0 +1,277 @@
+#include "support/e2e_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+std::runtime_error SystemError(const std::string& what) {
+  return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
+// Waits for the process to end, at most until the deadline; true when it
+// was reaped.
+bool ReapBefore(pid_t pid, Clock::time_point deadline, int* status) {
+  for (;;) {
+    const pid_t got = waitpid(pid, status, WNOHANG);
+    if (got == pid || (got < 0 && errno == ECHILD)) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+}
+
+// Argument and environment arrays built before fork, so that the child
+// only calls what is safe there.
+struct ExecArrays {
+  std::vector<std::string> strings;
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+
+  ExecArrays(const std::vector<std::string>& args,
+             const std::vector<std::string>& env) {
+    strings.reserve(args.size() + env.size());
+    for (const auto& a : args) strings.push_back(a);
+    for (const auto& e : env) strings.push_back(e);
+    for (size_t i = 0; i < args.size(); ++i) argv.push_back(strings[i].data());
+    argv.push_back(nullptr);
+    for (size_t i = args.size(); i < strings.size(); ++i) {
+      envp.push_back(strings[i].data());
+    }
+    envp.push_back(nullptr);
+  }
+};
+
+}  // namespace
+
+TempDir::TempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(base && *base ? base : "/tmp") + "/mirolaz-e2e-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw SystemError("mkdtemp");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::File(std::string_view name) const {
+  return path_ + "/" + std::string(name);
+}
+
+Xvfb::Xvfb() {
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) throw SystemError("pipe");
+  const std::string size =
+      std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24";
+  const ExecArrays exec({"Xvfb", "-displayfd", "3", "-screen", "0", size,
+                         "-nolisten", "tcp", "-noreset", "-ac"},
+                        {});
+  pid_ = fork();
+  if (pid_ < 0) throw SystemError("fork");
+  if (pid_ == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    dup2(ready[1], 3);
+    close_range(4, ~0u, 0);
+    execvp("Xvfb", exec.argv.data());
+    _exit(127);
+  }
+  close(ready[1]);
+
+  // The server writes its display number once it accepts connections.
+  const auto deadline = Clock::now() + DefaultWait;
+  std::string number;
+  bool done = false;
+  while (!done && Clock::now() < deadline) {
+    pollfd fd = {ready[0], POLLIN, 0};
+    if (poll(&fd, 1, MillisecondsLeft(deadline)) <= 0) continue;
+    char c;
+    const ssize_t got = read(ready[0], &c, 1);
+    if (got <= 0) break;  // the server ended before it was ready
+    if (c == '\n') {
+      done = !number.empty();
+    } else {
+      number += c;
+    }
+  }
+  close(ready[0]);
+  if (!done) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    throw std::runtime_error(
+        "Xvfb did not come up within the time-out (is it installed? "
+        "scripts/setup.sh test installs it)");
+  }
+  display_ = ":" + number;
+}
+
+Xvfb::~Xvfb() {
+  if (pid_ <= 0) return;
+  int status = 0;
+  kill(pid_, SIGTERM);
+  if (!ReapBefore(pid_, Clock::now() + milliseconds(5000), &status)) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status, 0);
+  }
+}
+
+PtyProcess::PtyProcess(const std::string& program,
+                       const std::vector<std::string>& env) {
+  winsize size = {};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+    throw SystemError("openpty");
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  if (tcgetattr(slave_, &before_) != 0) throw SystemError("tcgetattr");
+
+  const ExecArrays exec({program}, env);
+  pid_ = fork();
+  if (pid_ < 0) throw SystemError("fork");
+  if (pid_ == 0) {
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    dup2(slave_, 0);
+    dup2(slave_, 1);
+    dup2(slave_, 2);
+    close_range(3, ~0u, 0);
+    execve(program.c_str(), exec.argv.data(), exec.envp.data());
+    _exit(127);
+  }
+  running_ = true;
+}
+
+PtyProcess::~PtyProcess() {
+  if (running_) {
+    kill(-pid_, SIGKILL);  // its session: the program and anything it started
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status_, 0);
+  }
+  close(master_);
+  close(slave_);
+}
+
+std::string PtyProcess::Read(int waitMs) {
+  std::string out;
+  pollfd fd = {master_, POLLIN, 0};
+  if (poll(&fd, 1, waitMs) <= 0) return out;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(master_, buffer, sizeof buffer)) > 0) {
+    out.append(buffer, static_cast<size_t>(got));
+  }
+  return out;
+}
+
+bool PtyProcess::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = write(master_, bytes.data(), bytes.size());
+    if (put < 0 && errno == EAGAIN) {
+      pollfd fd = {master_, POLLOUT, 0};
+      if (poll(&fd, 1, static_cast<int>(DefaultWait.count())) <= 0) {
+        return false;
+      }
+      continue;
+    }
+    if (put <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+  return true;
+}
+
+bool PtyProcess::Running() {
+  if (!running_) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    running_ = false;
+    status_ = status;
+  }
+  return running_;
+}
+
+void PtyProcess::Signal(int signal) {
+  if (running_) kill(pid_, signal);
+}
+
+termios PtyProcess::ModesNow() const {
+  termios modes{};
+  tcgetattr(slave_, &modes);
+  return modes;
+}
+
+std::string DescribeModeDifference(const termios& before,
+                                   const termios& after) {
+  std::ostringstream out;
+  out << std::hex;
+  const struct {
+    const char* name;
+    tcflag_t before, after;
+  } flags[] = {
+      {"input", before.c_iflag, after.c_iflag},
+      {"output", before.c_oflag, after.c_oflag},
+      {"control", before.c_cflag, after.c_cflag},
+      {"local", before.c_lflag, after.c_lflag},
+  };
+  for (const auto& f : flags) {
+    if (f.before != f.after) {
+      out << f.name << " modes 0x" << f.before << " became 0x" << f.after
+          << " (bits 0x" << (f.before ^ f.after) << " differ); ";
+    }
+  }
+  out << std::dec;
+  for (size_t i = 0; i < NCCS; ++i) {
+    if (before.c_cc[i] != after.c_cc[i]) {
+      out << "c_cc[" << i << "] " << int{before.c_cc[i]} << " became "
+          << int{after.c_cc[i]} << "; ";
+    }
+  }
+  if (cfgetispeed(&before) != cfgetispeed(&after) ||
+      cfgetospeed(&before) != cfgetospeed(&after)) {
+    out << "line speed changed; ";
+  }
+  return out.str();
+}
+
+std::string DescribeStatus(int status) {
+  if (status == -1) return "still running";
+  if (WIFEXITED(status))
+    return "exit code " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) {
+    return "killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
+           strsignal(WTERMSIG(status)) + ")";
+  }
+  return "wait status " + std::to_string(status);
+}
+
+}  // namespace e2e

@@ -1,0 +1,86 @@
+// The built program, run for real: in its own pseudo-terminal, with its
+// window on its own Xvfb, driven like a user would and watched through the
+// terminal emulator and the window's pixels. Every wait is bounded; the
+// destructor ends everything that was started.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/e2e_process.h"
+#include "support/e2e_reference.h"
+#include "support/e2e_terminal.h"
+#include "support/e2e_x11.h"
+
+namespace e2e {
+
+struct RunOptions {
+  bool display = true;     // an Xvfb of its own and DISPLAY pointing at it
+  bool diskAudio = false;  // SDL's disk audio driver into AudioFile()
+};
+
+class RealRun {
+ public:
+  // Starts the program (and its X server). Throws std::runtime_error when
+  // the X server or the pseudo-terminal cannot be had.
+  RealRun(const std::string& binary, const RunOptions& options = {});
+  ~RealRun();
+  RealRun(const RealRun&) = delete;
+  RealRun& operator=(const RealRun&) = delete;
+
+  TerminalScreen& Screen() { return screen_; }
+  PtyProcess& Process() { return *process_; }
+  XClient& X() { return *x_; }
+  XClient::WindowId Window() const { return window_; }
+  const std::string& AudioFile() const { return audioFile_; }
+
+  // Takes the terminal's output until done() holds or the time is up;
+  // false on time-out.
+  bool WaitUntil(const std::function<bool()>& done,
+                 milliseconds limit = DefaultWait);
+
+  // The front page as expected, and the terminal in raw mode, so that a
+  // key typed now reaches the program.
+  bool WaitForFrontPage(const ConsoleSnapshot& expected, std::string* why);
+  bool TypeInTerminal(std::string_view bytes);
+
+  // The window titled "Mirolaz", shown, 640x480, with the input focus.
+  bool WaitForWindow(std::string* why);
+  // The window's pixels in the colours of the palette; false when they
+  // cannot be read.
+  bool GrabPicture(const Palette& palette, Picture& picture);
+  // Waits until the window shows expected (outside ignore).
+  bool WaitForPicture(const Picture& expected, const std::vector<Rect>& ignore,
+                      std::string* why, const std::string& name = "picture");
+
+  // Window coordinates; press and release back to back.
+  void Click(int x, int y, uint8_t buttons);
+  bool Key(uint8_t code);
+  void CloseWindow();
+  // Gives the input to the window; false when it cannot be sent.
+  bool Send(const Input& input);
+
+  // Waits for the program to end and takes the rest of its output.
+  bool WaitForExit(std::string* why);
+
+ private:
+  void Pump(int waitMs);
+
+  TempDir dir_;
+  std::string audioFile_;
+  std::unique_ptr<Xvfb> xvfb_;
+  std::unique_ptr<XClient> x_;
+  TerminalScreen screen_;
+  std::unique_ptr<PtyProcess> process_;
+  XClient::WindowId window_ = 0;
+  XClient::Geometry geometry_;
+};
+
+// The console of a scripted run that ends at the first wait for a key: the
+// front page with its prompt.
+ConsoleSnapshot FrontPageConsole();
+
+}  // namespace e2e

@@ -1,0 +1,60 @@
+// An X client for the end-to-end tests: finds the program's window, reads
+// its pixels and sends it pointer, button, key and window-manager input
+// through the XTest extension, the way a user and a window manager would.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct _XDisplay;
+
+namespace e2e {
+
+class XClient {
+ public:
+  using WindowId = unsigned long;
+
+  struct Geometry {
+    int rootX = 0, rootY = 0;  // the window's top-left corner on the screen
+    int width = 0, height = 0;
+    bool viewable = false;
+  };
+
+  // Throws std::runtime_error when the display cannot be opened or has no
+  // XTest extension.
+  explicit XClient(const std::string& display);
+  ~XClient();
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+
+  // A top-level window whose WM_NAME or _NET_WM_NAME is title; 0 if none.
+  WindowId FindWindow(std::string_view title);
+  bool GetGeometry(WindowId window, Geometry& geometry);
+  // Whether the window offers the window manager's close request.
+  bool TakesDeleteWindow(WindowId window);
+
+  // The window's pixels as 0xRRGGBB, row-major; false when they cannot be
+  // read (the window is gone or not shown).
+  bool Grab(WindowId window, int width, int height, std::vector<uint32_t>& rgb);
+
+  // Screen coordinates; X button numbers (1 left, 2 middle, 3 right).
+  void MovePointer(int rootX, int rootY);
+  void Button(unsigned button, bool down);
+  // Presses and releases the key of the keysym; false when the keyboard
+  // map has no key for it.
+  bool Key(unsigned long keysym);
+  void Focus(WindowId window);
+  // What a window manager sends when the user clicks the close button.
+  void SendDeleteWindow(WindowId window);
+  void Sync();
+
+  // The X errors that came back since the last call, for failure messages.
+  std::string TakeErrors();
+
+ private:
+  _XDisplay* display_ = nullptr;
+};
+
+}  // namespace e2e

@@ -138,6 +138,27 @@ struct StrokeFont {
   std::vector<BgiStrokeOp> ops;
 };
 
+// The source has the odd slip where a glyph's cell does not hold its ink
+// (the triplex J is 0 wide and would run into the next letter): widen such
+// a cell to the ink, with the bearing of its other side.
+void KeepInkInCell(const std::vector<BgiStrokeOp>& ops, BgiStrokeGlyph& glyph) {
+  if (glyph.opCount == 0) return;
+  int inkLeft = 127, inkRight = -128;
+  for (size_t i = glyph.firstOp; i < size_t{glyph.firstOp} + glyph.opCount;
+       ++i) {
+    inkLeft = std::min(inkLeft, int{ops[i].x});
+    inkRight = std::max(inkRight, int{ops[i].x});
+  }
+  const int leftBearing = std::max(0, inkLeft - glyph.left);
+  const int rightBearing = std::max(0, glyph.right - inkRight);
+  if (glyph.right < inkRight) {
+    glyph.right = static_cast<int8_t>(inkRight + leftBearing);
+  }
+  if (glyph.left > inkLeft) {
+    glyph.left = static_cast<int8_t>(inkLeft - rightBearing);
+  }
+}
+
 // A Hershey .jhf file: per glyph a 5-column number, a 3-column count of
 // coordinate pairs (the cell's left and right edge first), then the pairs
 // as letters offset from 'R', " R" lifting the pen. A long glyph may go on
@@ -190,6 +211,7 @@ StrokeFont ReadHersheyFont(const std::string& path) {
       penUp = false;
     }
     glyph.opCount = static_cast<uint16_t>(font.ops.size() - glyph.firstOp);
+    KeepInkInCell(font.ops, glyph);
     font.glyphs.push_back(glyph);
   }
   if (font.glyphs.size() < 95) {

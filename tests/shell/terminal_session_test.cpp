@@ -178,7 +178,8 @@ TEST(TerminalSession, WithoutADisplayTheFrontPageLeadsToTheNoMouseExit) {
     EXPECT_NE(first, std::string::npos) << c.name << ":\n" << out;
     EXPECT_NE(second, std::string::npos) << c.name << ":\n" << out;
     EXPECT_LT(first, second) << c.name;
-    for (const char* chatter : {"ALSA", "SDL", "ayland", "XDG_RUNTIME_DIR"}) {
+    for (const char* chatter :
+         {"ALSA", "ayland", "XDG_RUNTIME_DIR", "ERROR", "WARN"}) {
       EXPECT_EQ(out.find(chatter), std::string::npos)
           << c.name << ": library chatter on the terminal:\n"
           << out;

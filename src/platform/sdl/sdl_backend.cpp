@@ -1,0 +1,181 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/sdl/sdl_system.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint64_t MicrosPerSecond = 1000000;
+
+uint64_t MonotonicMicros() {
+  timespec now = {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * MicrosPerSecond +
+         static_cast<uint64_t>(now.tv_nsec) / 1000;
+}
+
+// Milliseconds from now to a deadline, rounded up so that a wait never
+// ends before it; -1 for no deadline.
+int WaitMs(uint64_t now, uint64_t deadline) {
+  if (deadline == 0) return -1;
+  if (deadline <= now) return 0;
+  uint64_t ms = (deadline - now + 999) / 1000;
+  return static_cast<int>(std::min<uint64_t>(ms, 1000 * 60 * 60));
+}
+
+uint64_t Earliest(uint64_t a, uint64_t b) {
+  if (a == 0) return b;
+  if (b == 0) return a;
+  return std::min(a, b);
+}
+
+// Now() counts from here, so that it is never 0 (0 means "no deadline").
+const uint64_t clockStart = MonotonicMicros() - 1;
+
+}  // namespace
+
+SdlBackend::SdlBackend() {
+  // Our own handlers put the terminal back; SDL must not take the signals.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's close button is the ESC key, not a request to quit SDL.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  QuietSdlLog();
+  QuietStderrForRun();
+}
+
+SdlBackend::~SdlBackend() {
+  speaker_.Close();
+  video_.Close();
+  {
+    QuietStderr quiet;
+    SDL_Quit();
+  }
+  terminal_.Restore();
+  RestoreStderr();
+}
+
+uint64_t SdlBackend::Now() {
+  return MonotonicMicros() - clockStart;
+}
+
+void SdlBackend::SleepUntil(uint64_t micros) {
+  terminal_.Flush();
+  uint64_t target = clockStart + micros;
+  timespec when = {};
+  when.tv_sec = static_cast<time_t>(target / MicrosPerSecond);
+  when.tv_nsec = static_cast<long>(target % MicrosPerSecond * 1000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) ==
+         EINTR) {
+  }
+}
+
+TimeOfDay SdlBackend::LocalTime() {
+  timespec now = {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local = {};
+  localtime_r(&now.tv_sec, &local);
+  return TimeOfDay{static_cast<uint16_t>(local.tm_hour),
+                   static_cast<uint16_t>(local.tm_min),
+                   static_cast<uint16_t>(std::min(local.tm_sec, 59)),
+                   static_cast<uint16_t>(now.tv_nsec / 10000000)};
+}
+
+void SdlBackend::Gather() {
+  if (video_.IsOpen()) {
+    video_.TakeEvents(pending_);
+  } else {
+    terminal_.RepaintIfAsked();
+    terminal_.TakeInput(Now(), pending_);
+  }
+}
+
+bool SdlBackend::PollEvent(InputEvent& event) {
+  if (pending_.empty()) {
+    Gather();
+    speaker_.Pump(Now());
+    terminal_.Flush();
+  }
+  if (pending_.empty()) return false;
+  event = pending_.front();
+  pending_.pop_front();
+  return true;
+}
+
+void SdlBackend::WaitForEvent(uint64_t deadline) {
+  for (;;) {
+    if (!pending_.empty()) return;
+    Gather();
+    if (!pending_.empty()) return;
+    uint64_t now = Now();
+    if (deadline != 0 && now >= deadline) return;
+    speaker_.Pump(now);
+    uint64_t wake = Earliest(deadline, speaker_.WakeTime(now));
+    if (video_.IsOpen()) {
+      terminal_.Flush();
+      video_.Wait(WaitMs(now, wake));
+    } else {
+      terminal_.Wait(WaitMs(now, Earliest(wake, terminal_.Deadline())));
+    }
+  }
+}
+
+void SdlBackend::ConsoleClear(int left, int top, int right, int bottom,
+                              uint8_t attr) {
+  terminal_.Screen().Clear(left, top, right, bottom, attr);
+}
+
+void SdlBackend::ConsoleText(int row, int column, std::string_view text,
+                             uint8_t attr) {
+  terminal_.Screen().Text(row, column, text, attr);
+}
+
+void SdlBackend::ConsoleLineEnd() {
+  terminal_.Screen().LineEnd();
+}
+
+void SdlBackend::ConsoleCursor(int row, int column) {
+  terminal_.Screen().Cursor(row, column);
+}
+
+bool SdlBackend::PointerAvailable() {
+  return video_.PointerAvailable();
+}
+
+bool SdlBackend::OpenWindow() {
+  terminal_.Flush();
+  if (!video_.Open()) return false;
+  // The sound system loads while the window shows black, not at the first
+  // turn's sweep.
+  speaker_.Prepare();
+  return true;
+}
+
+void SdlBackend::CloseWindow() {
+  speaker_.Close();
+  video_.Close();
+}
+
+void SdlBackend::Present(const uint8_t* pixels, const uint32_t* rgb) {
+  video_.Present(pixels, rgb);
+}
+
+void SdlBackend::SetCursorVisible(bool visible) {
+  video_.SetCursorVisible(visible);
+}
+
+void SdlBackend::SpeakerTone(uint16_t hz, uint64_t at) {
+  speaker_.Tone(hz, at);
+}
+
+void SdlBackend::SpeakerHold(uint64_t until) {
+  speaker_.Hold(until);
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+// The window's input as the PC gave it: SDL's keys as PC key codes, its
+// pointer in 640x480 screen coordinates, its buttons as the mouse driver's
+// bits, and its close button.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+
+#include "platform/backend.h"
+
+namespace platform {
+
+// The PC codes of a key that SDL reports as pressed; false for keys that
+// give no code themselves (printable keys come as text, modifiers alone
+// give nothing).
+bool PcKeyForSdlKey(SDL_Keycode key, uint16_t modifiers, InputEvent& out);
+
+// Turns SDL events into input events, in order.
+class SdlInput {
+ public:
+  enum class Effect : uint8_t {
+    None,
+    Repaint,   // the window needs its picture again
+    Reupload,  // the renderer lost its textures
+  };
+  Effect Translate(const SDL_Event& event, std::deque<InputEvent>& out);
+
+ private:
+  void Pointer(InputEvent::Kind kind, int x, int y, uint8_t button,
+               std::deque<InputEvent>& out);
+
+  uint8_t held_ = 0;  // buttons down, as far as the events told
+  int16_t x_ = ScreenWidth / 2, y_ = ScreenHeight / 2;
+};
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+// The real terminal behind the text console: raw keyboard input from
+// standard input, the console mirrored to standard output, and the
+// terminal's modes put back on every way out, signals included.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/sdl/terminal_screen.h"
+#include "platform/terminal_keys.h"
+
+namespace platform {
+
+class Terminal {
+ public:
+  // Records the terminal's modes, switches its input to raw (no echo, no
+  // line editing) and takes the signals that would end or stop the program.
+  Terminal();
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  TerminalScreen& Screen() { return screen_; }
+  void Flush();
+
+  // Takes what standard input has now, without waiting, as keys; its end
+  // comes once as InputClosed.
+  void TakeInput(uint64_t now, std::deque<InputEvent>& out);
+  // Sleeps until standard input has bytes, a signal came, or the time
+  // (ms, -1: none) is up.
+  void Wait(int timeoutMs);
+  // When a lone ESC must be decided; 0: nothing waits.
+  uint64_t Deadline() const { return decoder_.Deadline(); }
+
+  // After the program was continued or the terminal resized, the page is
+  // drawn again from the console's cells.
+  void RepaintIfAsked();
+
+  // Puts the terminal back as it was; the destructor does it too.
+  void Restore();
+
+ private:
+  void Repaint();
+  void Send(std::string_view bytes);
+
+  TerminalScreen screen_;
+  TerminalKeyDecoder decoder_;
+  bool inputOpen_ = true;
+  bool outputOpen_ = true;
+  bool restored_ = false;
+};
+
+}  // namespace platform

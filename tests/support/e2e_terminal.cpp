@@ -76,9 +76,13 @@ const TerminalScreen::Cell& TerminalScreen::At(int row, int column) const {
 }
 
 std::string TerminalScreen::RowText(int row) const {
+  return Text(row, 1, Columns);
+}
+
+std::string TerminalScreen::Text(int row, int column, int length) const {
   std::string text;
-  for (int column = 1; column <= Columns; ++column) {
-    AppendUtf8(text, At(row, column).ch);
+  for (int c = column; c < column + length && c <= Columns; ++c) {
+    AppendUtf8(text, At(row, c).ch);
   }
   return text;
 }

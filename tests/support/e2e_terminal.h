@@ -46,8 +46,9 @@ class TerminalScreen {
   // The colours that the next text would get.
   const Cell& Pen() const { return pen_; }
 
-  // The text of one row, as UTF-8.
+  // The text of one row, or of length cells from a column on, as UTF-8.
   std::string RowText(int row) const;
+  std::string Text(int row, int column, int length) const;
   // The whole screen, one line a row, for failure messages.
   std::string Dump() const;
   // What the terminal answers to the program's questions (cursor

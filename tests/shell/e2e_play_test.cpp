@@ -1,0 +1,176 @@
+// The built program, for real: clicks on the faces of both views, the
+// command buttons, a miss, keys and the scramble, each compared pixel for
+// pixel with the same inputs on the scripted backend.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/screen_layout.h"
+#include "display/status_panel.h"
+#include "display/sticker_painting.h"
+#include "model/cube_commands.h"
+#include "model/cube_state.h"
+#include "model/face_turns.h"
+#include "support/e2e_session.h"
+
+namespace e2e {
+namespace {
+
+constexpr uint8_t Left = 1;
+constexpr uint8_t Right = 2;
+
+// Where each slot's sticker lies in its net square: (dx, dy) from the
+// square's top-left corner; face 2 is shown turned by half a turn.
+struct Offset {
+  int dx, dy;
+};
+constexpr Offset NetSlot[9] = {{},       {2, 2},   {18, 2}, {34, 2}, {34, 18},
+                               {34, 34}, {18, 34}, {2, 34}, {2, 18}};
+constexpr Offset NetSlotFace2[9] = {{},      {34, 34}, {18, 34},
+                                    {2, 34}, {2, 18},  {2, 2},
+                                    {18, 2}, {34, 2},  {34, 18}};
+
+// Reads the cube off the real window's net. False while the picture shows
+// no finished cube (a sticker in some other colour, or a colour that is
+// not on nine stickers).
+bool ReadCubeFromNet(const Picture& picture, int16_t cube[7][10]) {
+  int count[16] = {};
+  for (int face = 1; face <= 6; ++face) {
+    const PointType origin = ScreenLayout.NetOrigin[face];
+    for (int slot = 1; slot <= 9; ++slot) {
+      const Offset o = slot == 9   ? Offset{18, 18}
+                       : face == 2 ? NetSlotFace2[slot]
+                                   : NetSlot[slot];
+      const uint8_t colour = picture.At(origin.x + o.dx, origin.y + o.dy);
+      bool isFaceColour = false;
+      for (int f = 1; f <= 6; ++f) isFaceColour |= FaceColour[f] == colour;
+      if (!isFaceColour) return false;
+      cube[face][slot] = colour;
+      ++count[colour];
+    }
+  }
+  for (int f = 1; f <= 6; ++f) {
+    if (count[FaceColour[f]] != 9) return false;
+  }
+  return true;
+}
+
+// After a scramble the scripted run has a cube of its own random turns.
+// Waits until the real window shows a finished scramble, gives the scripted
+// program the real cube and count (drawn the way the scramble draws them)
+// and returns that picture, which must then equal the window as a whole:
+// the net, both views, the count field and the SOUND button.
+std::optional<Picture> FollowRealScramble(RealRun& run, const Palette& palette,
+                                          std::string* why) {
+  std::optional<Picture> matched;
+  Picture real, candidate;
+  int16_t cube[7][10] = {};
+  run.WaitUntil([&] {
+    if (!run.Process().Running()) return true;
+    if (!run.GrabPicture(palette, real) || !ReadCubeFromNet(real, cube)) {
+      return false;
+    }
+    for (int face = 1; face <= 6; ++face) {
+      for (int slot = 1; slot <= 8; ++slot) {
+        CubeState[face][slot] = cube[face][slot];
+      }
+    }
+    PaintBigViews();
+    PaintNet();
+    for (uint16_t count = 10; count <= 35; ++count) {
+      ScrambleCount = count;
+      ShowScrambleCount();
+      ShowMoveCount();
+      candidate = CurrentPicture();
+      if (SamePicture(real, candidate, {ElapsedTimeField})) {
+        matched = candidate;
+        return true;
+      }
+    }
+    return false;
+  });
+  if (!matched) {
+    *why =
+        "after SCRAMBLE the window never showed a cube whose views, net "
+        "and count field (10 to 35) agree; last difference from the "
+        "repainted cube with count 35: " +
+        DescribeDifference(real, candidate, {ElapsedTimeField}) +
+        KeepForInspection("scramble", real, candidate);
+  }
+  return matched;
+}
+
+TEST(E2ePlay, ClicksCommandsKeysAndScrambleShowWhatTheScriptedRunShows) {
+  const std::vector<Input> inputs = {
+      ClickInput("left click on face 3 in view B", 514, 304, Left),
+      ClickInput("right click on face 4 in view A", 200, 125, Right),
+      ClickInput("left click on face 5 in view A", 87, 137, Left),
+      ClickInput("right click on face 1 in view B", 476, 212, Right),
+      ClickInput("a miss on the background, with its red hint", 320, 420, Left),
+      ClickInput("UNDO", 274, 11, Left),
+      ClickInput("SOUND, now off", 385, 11, Left),
+      ClickInput("left click on face 6 in view B", 401, 279, Left),
+      ClickInput("SOUND, now on", 385, 11, Left),
+      ClickInput("right click on face 2 in view A", 162, 224, Right),
+      ClickInput("RESET", 168, 11, Left),
+      KeyInput("a key with the pointer on RESET", 'x'),
+      ClickInput("SCRAMBLE", 519, 11, Left),
+      ClickInput("left click on face 3 after the scramble", 514, 304, Left),
+      ClickInput("UNDO after the scramble", 274, 11, Left),
+      ClickInput("RESET after the scramble", 168, 11, Left),
+      KeyInput("ESC", 27),
+  };
+  const ConsoleSnapshot frontPage = FrontPageConsole();
+  RealRun run(MIROLAZ_BINARY);
+  std::string why;
+  ASSERT_TRUE(run.WaitForFrontPage(frontPage, &why)) << why;
+  ASSERT_TRUE(run.TypeInTerminal(" "));
+  ASSERT_TRUE(run.WaitForWindow(&why)) << why;
+
+  size_t handled = 0;
+  Picture before;
+  const ScriptedResult result =
+      RunScripted([&](const Picture& now) -> std::optional<Input> {
+        const std::string name =
+            handled == 0 ? "start-up" : inputs[handled - 1].name;
+        Picture expected = now;
+        if (name == "SCRAMBLE") {
+          const auto followed = FollowRealScramble(run, now.palette, &why);
+          if (!followed) {
+            ADD_FAILURE() << why;
+            return std::nullopt;
+          }
+          expected = *followed;
+        }
+        // Each input must change the picture, or the wait below could not
+        // tell that the program has handled it.
+        if (handled > 0 && SamePicture(expected, before, {ElapsedTimeField})) {
+          ADD_FAILURE() << "the test's input \"" << name
+                        << "\" changes nothing visible";
+        }
+        if (!run.WaitForPicture(expected, {ElapsedTimeField}, &why, name)) {
+          ADD_FAILURE() << why;
+          return std::nullopt;
+        }
+        if (handled == inputs.size()) return std::nullopt;
+        before = expected;
+        const Input& input = inputs[handled++];
+        EXPECT_TRUE(run.Send(input)) << input.name;
+        return input;
+      });
+  ASSERT_EQ(handled, inputs.size()) << "the run stopped early";
+  ASSERT_EQ(result.exitCode, 0) << "the scripted run did not end on ESC";
+
+  ASSERT_TRUE(run.WaitForExit(&why)) << why;
+  EXPECT_EQ(DescribeStatus(run.Process().Status()), "exit code 0");
+  EXPECT_EQ(CompareConsole(run.Screen(), result.console), "")
+      << run.Screen().Dump();
+  EXPECT_EQ(DescribeModeDifference(run.Process().ModesBefore(),
+                                   run.Process().ModesNow()),
+            "");
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,91 @@
+// The built program, for real: every way of quitting ends it with exit
+// code 0, the front page back in the terminal with the cursor below it, and
+// the terminal's modes as they were. Each way runs several times, because
+// a race with the window's destruction has been seen to end in an X error
+// and exit code 1.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "support/e2e_session.h"
+
+namespace e2e {
+namespace {
+
+constexpr int Runs = 4;
+
+struct QuitWay {
+  const char* name;
+  uint8_t frontPageKey;  // the key that leaves the front page
+  Input input;
+};
+
+class E2eQuit : public testing::TestWithParam<QuitWay> {};
+
+TEST_P(E2eQuit, EndsWithCodeZeroAndTheFrontPageAndTheTerminalAsBefore) {
+  const QuitWay& way = GetParam();
+  const ConsoleSnapshot frontPage = FrontPageConsole();
+  for (int attempt = 1; attempt <= Runs; ++attempt) {
+    SCOPED_TRACE(std::string(way.name) + ", run " + std::to_string(attempt));
+    RealRun run(MIROLAZ_BINARY);
+    std::string why;
+    ASSERT_TRUE(run.WaitForFrontPage(frontPage, &why)) << why;
+    ASSERT_TRUE(run.TypeInTerminal(
+        std::string(1, static_cast<char>(way.frontPageKey))));
+    ASSERT_TRUE(run.WaitForWindow(&why)) << why;
+    if (way.input.kind == Input::Kind::CloseWindow) {
+      EXPECT_TRUE(run.X().TakesDeleteWindow(run.Window()))
+          << "a window manager sends its close request only to a window "
+             "that asks for it";
+    }
+
+    ScriptedOptions options;
+    options.frontPageKey = way.frontPageKey;
+    bool sent = false;
+    const ScriptedResult expected = RunScripted(
+        [&](const Picture& scene) -> std::optional<Input> {
+          if (sent) return std::nullopt;  // the quit did not quit
+          if (!run.WaitForPicture(scene, {}, &why, "start-up")) {
+            ADD_FAILURE() << why;
+            return std::nullopt;
+          }
+          sent = run.Send(way.input);
+          EXPECT_TRUE(sent);
+          return way.input;
+        },
+        options);
+    ASSERT_EQ(expected.exitCode, 0) << "the scripted run did not quit";
+
+    ASSERT_TRUE(run.WaitForExit(&why)) << why;
+    EXPECT_EQ(DescribeStatus(run.Process().Status()), "exit code 0");
+    const TerminalScreen& screen = run.Screen();
+    EXPECT_EQ(CompareConsole(screen, expected.console), "") << screen.Dump();
+    EXPECT_EQ(screen.CursorRow(), 23);
+    EXPECT_EQ(screen.CursorColumn(), 1);
+    EXPECT_TRUE(screen.CursorVisible());
+    EXPECT_FALSE(screen.AlternateScreen());
+    EXPECT_EQ(TerminalScreen::DosForeground(screen.Pen()), 7)
+        << "the text colour after the exit";
+    EXPECT_EQ(TerminalScreen::DosBackground(screen.Pen()), 0)
+        << "the background after the exit";
+    EXPECT_EQ(DescribeModeDifference(run.Process().ModesBefore(),
+                                     run.Process().ModesNow()),
+              "");
+    if (testing::Test::HasFailure()) break;  // one failing run says it all
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, E2eQuit,
+    testing::Values(QuitWay{"ESC", 27, KeyInput("ESC", 27)},
+                    QuitWay{"QUIT", ' ',
+                            ClickInput("the QUIT button", 53, 11, 1)},
+                    QuitWay{"CloseButton", 'q',
+                            CloseWindowInput("the window's close button")}),
+    [](const testing::TestParamInfo<QuitWay>& way) {
+      return std::string(way.param.name);
+    });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,98 @@
+#include "support/drawn_screen.h"
+
+#include "display/scene.h"
+#include "display/screen_layout.h"
+#include "interaction/face_selection.h"
+#include "interaction/mouse_layer.h"
+#include "interaction/sound_cues.h"
+#include "model/cube_commands.h"
+#include "model/face_turns.h"
+#include "model/move_history.h"
+#include "platform/dos.h"
+#include "platform/framebuffer.h"
+#include "platform/graph.h"
+#include "platform/system.h"
+
+namespace {
+
+// Seed offsets of the net cells from the top-left corner of each square;
+// face 2 is shown turned by half a turn.
+constexpr int NetOffset[10][2] = {{0, 0},   {2, 2},   {18, 2},
+                                  {34, 2},  {34, 18}, {34, 34},
+                                  {18, 34}, {2, 34},  {2, 18}};
+constexpr int NetOffsetFace2[10][2] = {{0, 0},  {34, 34}, {18, 34},
+                                       {2, 34}, {2, 18},  {2, 2},
+                                       {18, 2}, {34, 2},  {34, 18}};
+
+}  // namespace
+
+void SetUpDrawnScreen() {
+  ClearHistory(MoveHistory);
+  ScrambleCount = 0;
+  LastScrambleFace = 0;
+  LastScrambleDirection = 0;
+  CurrentFace = 0;
+  CurrentDirection = 0;
+
+  InitMouseLayer();
+  ResetMouse();
+  ASSERT_GE(RegisterBGIdriver(&EgaVgaDriver), 0);
+  ASSERT_GE(RegisterBGIfont(&TriplexFontData), 0);
+  int16_t driver = VGA;
+  int16_t mode = VGAHi;
+  InitGraph(driver, mode, "");
+  ASSERT_EQ(GraphResult(), grOk);
+  MaxX = GetMaxX();
+  MaxY = GetMaxY();
+  Randomize();
+  ClearViewPort();
+  SoundEnabled = true;
+  Undoing = false;
+  Scrambling = false;
+  MoveCount = 0;
+  GetTime(StartTime.hour, StartTime.minute, StartTime.second, StartTime.sec100);
+
+  ResetMouse();
+  ShowMouse();
+  HideMouse();
+  ComputeLayout();
+  DrawScene();
+  ShowMouse();
+}
+
+void TearDownDrawnScreen() {
+  ClearHistory(MoveHistory);
+  MoveCount = 0;
+  CloseGraph();
+}
+
+int BigViewColour(int face, int slot) {
+  const PointType& seed = ScreenLayout.BigFill[face][slot];
+  return platform::GetPixel(seed.x, seed.y);
+}
+
+int NetColour(int face, int slot) {
+  const PointType& origin = ScreenLayout.NetOrigin[face];
+  const int(&offset)[2] = face == 2 ? NetOffsetFace2[slot] : NetOffset[slot];
+  return platform::GetPixel(origin.x + offset[0], origin.y + offset[1]);
+}
+
+std::vector<uint8_t> ScreenRegion(int left, int top, int right, int bottom) {
+  std::vector<uint8_t> pixels;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) {
+      pixels.push_back(platform::GetPixel(x, y));
+    }
+  }
+  return pixels;
+}
+
+void ObservingBackend::SpeakerTone(uint16_t hz, uint64_t at) {
+  if (onTone) onTone(hz);
+  ScriptedBackend::SpeakerTone(hz, at);
+}
+
+void ObservingBackend::SetCursorVisible(bool visible) {
+  if (onCursor) onCursor(visible);
+  ScriptedBackend::SetCursorVisible(visible);
+}

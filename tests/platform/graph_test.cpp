@@ -463,23 +463,37 @@ TEST_F(GraphTest, FloodFillBorderCountsOnlyItsLowFourBits) {
 }
 
 TEST_F(GraphTest, FloodFillPaintsOverEveryOtherColourInside) {
-  Box13(10, 10, 50, 30);
-  SetFillStyle(SolidFill, 8);  // a dark grey patch (title, shadow)
-  Bar(12, 12, 20, 20);
-  SetFillStyle(SolidFill, 15);
-  Bar(40, 25, 45, 28);
-  // A wall of the fill colour itself from border to border: the region
-  // goes on behind it.
-  SetFillStyle(SolidFill, 2);
-  Bar(30, 11, 31, 29);
-  Fill(25, 15, 2);
-  for (int y = 11; y <= 29; ++y) {
-    for (int x = 11; x <= 49; ++x) {
-      EXPECT_EQ(platform::GetPixel(x, y), 2) << x << "," << y;
+  struct SeedCase {
+    const char* name;
+    int x, y;
+  };
+  // A wall of the fill colour itself runs from border to border: the
+  // region goes on behind it, whichever side the fill starts from.
+  const SeedCase cases[] = {
+      {"left of the wall", 25, 15},
+      {"right of the wall", 35, 15},
+      {"on the wall", 30, 20},
+      {"in the dark grey patch", 15, 15},
+  };
+  for (const SeedCase& c : cases) {
+    ClearViewPort();
+    Box13(10, 10, 50, 30);
+    SetFillStyle(SolidFill, 8);  // a dark grey patch (title, shadow)
+    Bar(12, 12, 20, 20);
+    SetFillStyle(SolidFill, 15);
+    Bar(40, 25, 45, 28);
+    SetFillStyle(SolidFill, 2);
+    Bar(30, 11, 31, 29);
+    Fill(c.x, c.y, 2);
+    int wrong = 0;
+    for (int y = 11; y <= 29; ++y) {
+      for (int x = 11; x <= 49; ++x) wrong += platform::GetPixel(x, y) != 2;
     }
+    EXPECT_EQ(wrong, 0) << c.name << ": pixels inside not filled";
+    EXPECT_EQ(PixelsOf(13).size(), static_cast<size_t>(2 * 41 + 2 * 19))
+        << c.name;
+    EXPECT_EQ(PixelsOf(2).size(), static_cast<size_t>(39 * 19)) << c.name;
   }
-  EXPECT_EQ(PixelsOf(13).size(), static_cast<size_t>(2 * 41 + 2 * 19));
-  EXPECT_EQ(platform::GetPixel(9, 9), 0);
 }
 
 // Against a plain breadth-first search over 4-neighbours, on mazes of

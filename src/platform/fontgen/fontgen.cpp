@@ -11,7 +11,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -27,10 +26,24 @@ namespace {
   std::exit(1);
 }
 
+bool TryReadFile(const std::string& path, std::string& contents) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  contents.clear();
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    contents.append(buffer, got);
+  }
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  return ok;
+}
+
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail("cannot read " + path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string contents;
+  if (!TryReadFile(path, contents)) Fail("cannot read " + path);
+  return contents;
 }
 
 // Unicode of each code page 437 character (0 stays blank).
@@ -293,17 +306,12 @@ void WriteSource(const std::string& path, const std::vector<Glyph8>& bitmap,
   }
   out << "};\n\n}  // namespace platform\n";
 
-  // Write only when the text changed, so that nothing rebuilds needlessly.
   const std::string text = out.str();
-  {
-    std::ifstream old(path, std::ios::binary);
-    if (old && std::string(std::istreambuf_iterator<char>(old), {}) == text) {
-      return;
-    }
-  }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-  if (!file) Fail("cannot write " + path);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) Fail("cannot write " + path);
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (std::fclose(file) != 0 || !written) Fail("cannot write " + path);
 }
 
 }  // namespace

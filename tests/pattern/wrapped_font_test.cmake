@@ -1,0 +1,55 @@
+# The font generator must read a Hershey file whose long glyphs go on over
+# several lines as it reads the same file with one glyph a line.
+#   cmake -DFONTGEN=<fontgen> -DPSF=<console .psf> -DJHF=<.jhf> -DWORK=<dir>
+#         -P wrapped_font_test.cmake
+file(READ ${JHF} text)
+
+# Every glyph cut into pieces of 72 columns, as other copies of the fonts
+# are distributed.
+set(wrapped "")
+set(rest "${text}")
+set(extraLines 0)
+while(NOT rest STREQUAL "")
+  string(FIND "${rest}" "\n" end)
+  if(end EQUAL -1)
+    set(line "${rest}")
+    set(rest "")
+  else()
+    string(SUBSTRING "${rest}" 0 ${end} line)
+    math(EXPR next "${end} + 1")
+    string(SUBSTRING "${rest}" ${next} -1 rest)
+  endif()
+  string(LENGTH "${line}" length)
+  set(at 0)
+  while(at LESS length)
+    string(SUBSTRING "${line}" ${at} 72 piece)
+    string(APPEND wrapped "${piece}\n")
+    math(EXPR at "${at} + 72")
+    if(at LESS length)
+      math(EXPR extraLines "${extraLines} + 1")
+    endif()
+  endwhile()
+endwhile()
+if(extraLines LESS 10)
+  message(FATAL_ERROR "only ${extraLines} glyphs were wrapped: no test")
+endif()
+file(WRITE ${WORK}/wrapped.jhf "${wrapped}")
+
+foreach(input plain wrapped)
+  if(input STREQUAL plain)
+    set(jhf ${JHF})
+  else()
+    set(jhf ${WORK}/wrapped.jhf)
+  endif()
+  execute_process(COMMAND ${FONTGEN} ${PSF} ${jhf} ${WORK}/${input}_font.cpp
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "fontgen failed on the ${input} file")
+  endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
+  ${WORK}/plain_font.cpp ${WORK}/wrapped_font.cpp RESULT_VARIABLE differ)
+if(NOT differ EQUAL 0)
+  message(FATAL_ERROR "the wrapped glyphs gave other font data")
+endif()
+message(STATUS "${extraLines} line breaks inside glyphs, same font data")

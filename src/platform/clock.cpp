@@ -2,6 +2,7 @@
 #include "platform/backend.h"
 #include "platform/crt.h"
 #include "platform/framebuffer.h"
+#include "platform/input.h"
 
 void Delay(uint16_t ms) {
   platform::PresentIfChanged();
@@ -10,4 +11,5 @@ void Delay(uint16_t ms) {
   // The speaker cannot change while the program sleeps.
   backend.SpeakerHold(until);
   backend.SleepUntil(until);
+  platform::NoteSleep();
 }

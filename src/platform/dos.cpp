@@ -29,7 +29,7 @@ int16_t Clamp(int16_t value, int16_t high) {
 }
 
 void ReadMouse(Registers& regs) {
-  WaitIfIdle();
+  WaitIfIdle(Poll::Mouse);
   // A press that was released before this read still counts once, so no
   // click is lost however short it was.
   mouse.reported = static_cast<uint16_t>(mouse.down | mouse.unreported);

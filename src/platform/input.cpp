@@ -12,8 +12,10 @@ constexpr uint8_t EscKey = 27;
 constexpr uint8_t EnterKey = 13;
 
 std::deque<uint8_t> keys;
-uint64_t arrived = 0;   // events taken so far
-uint64_t lastPoll = 0;  // events taken as of the previous poll
+uint64_t arrived = 0;        // events taken so far
+uint64_t lastKeyPoll = 0;    // events taken as of the last keyboard poll
+uint64_t lastMouseRead = 0;  // events taken as of the last mouse read
+bool sleptSinceRead = false;
 bool inputClosed = false;
 
 void Take(const InputEvent& event) {
@@ -51,14 +53,29 @@ void PumpInput() {
   }
 }
 
-void WaitIfIdle() {
+void WaitIfIdle(Poll poll) {
   PresentIfChanged();
   PumpInput();
-  if (arrived == lastPoll && keys.empty() && !MouseButtonsBusy()) {
+  bool idle = false;
+  if (poll == Poll::Keyboard) {
+    idle = arrived == lastKeyPoll && keys.empty() && !MouseButtonsBusy();
+  } else {
+    idle = arrived == lastMouseRead && keys.empty() && !sleptSinceRead;
+  }
+  if (idle) {
     TheBackend().WaitForEvent(0);
     PumpInput();
   }
-  lastPoll = arrived;
+  if (poll == Poll::Keyboard) {
+    lastKeyPoll = arrived;
+  } else {
+    lastMouseRead = arrived;
+    sleptSinceRead = false;
+  }
+}
+
+void NoteSleep() {
+  sleptSinceRead = true;
 }
 
 bool KeyQueueEmpty() {
@@ -74,7 +91,9 @@ uint8_t PopKey() {
 void ResetInput() {
   keys.clear();
   arrived = 0;
-  lastPoll = 0;
+  lastKeyPoll = 0;
+  lastMouseRead = 0;
+  sleptSinceRead = false;
   inputClosed = false;
   ResetMouseDriver();
 }

@@ -11,10 +11,17 @@ namespace platform {
 // Takes every event that has arrived.
 void PumpInput();
 
-// Called by the input polls. Presents what was drawn; then, when nothing
-// has arrived since the previous poll, no key waits and no mouse button is
-// down or still to be reported, blocks until the next event.
-void WaitIfIdle();
+// Called by the input polls; presents what was drawn, then takes what has
+// arrived. A poll that could only repeat the answer of the same poll before
+// it blocks until the next event instead: the keyboard when nothing arrived
+// since its last poll and no mouse button is down or still to be reported
+// (a held button is paced by the program's own repeat wait); the mouse
+// when nothing arrived and the program did not sleep since its last read.
+enum class Poll { Keyboard, Mouse };
+void WaitIfIdle(Poll poll);
+
+// Delay tells the mouse poll that time was spent on purpose.
+void NoteSleep();
 
 bool KeyQueueEmpty();
 uint8_t PopKey();

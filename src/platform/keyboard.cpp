@@ -4,7 +4,7 @@
 #include "platform/input.h"
 
 bool KeyPressed() {
-  platform::WaitIfIdle();
+  platform::WaitIfIdle(platform::Poll::Keyboard);
   return !platform::KeyQueueEmpty();
 }
 

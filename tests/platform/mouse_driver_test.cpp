@@ -54,6 +54,7 @@ TEST(MouseDriver, AShortClickBetweenTwoReadsIsReportedDownOnce) {
   backend.ClickAt(5, 50, 60, 1, /*holdMs=*/1);
   Delay(100);  // press and release both happen during the delay
   EXPECT_EQ(Call(3).BX, 1);
+  Delay(250);
   EXPECT_EQ(Call(3).BX, 0);
 }
 
@@ -84,12 +85,34 @@ TEST(MouseDriver, AnIdleReadWaitsForTheNextEvent) {
   EXPECT_EQ(regs.CX, 5);
 }
 
-TEST(MouseDriver, AHeldButtonNeverBlocksARead) {
+TEST(MouseDriver, AHeldButtonReadAfterASleepDoesNotBlock) {
   ScriptedBackend backend;
   backend.PressAt(0, 1);
   Call(3);
   backend.ReleaseAt(10000, 1);
+  Delay(250);
   EXPECT_EQ(Call(3).BX, 1);
+  EXPECT_EQ(backend.NowMs(), 250u);
+}
+
+TEST(MouseDriver, ARepeatedReadWithoutSleepWaitsEvenWithAButtonDown) {
+  // A held middle button starts no click and so no repeat wait: the
+  // program polls again at once, and that poll must not spin.
+  ScriptedBackend backend;
+  backend.PressAt(0, 4);
+  EXPECT_EQ(Call(3).BX, 4);
+  backend.ReleaseAt(3000, 4);
+  EXPECT_EQ(Call(3).BX, 0);
+  EXPECT_EQ(backend.NowMs(), 3000u);
+}
+
+TEST(MouseDriver, AKeyPollNeverBlocksWhileAButtonIsDown) {
+  ScriptedBackend backend;
+  backend.PressAt(0, 1);
+  EXPECT_EQ(Call(3).BX, 1);
+  backend.KeyAt(5000, 'k');
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_FALSE(KeyPressed());
   EXPECT_EQ(backend.NowMs(), 0u);
 }
 

@@ -59,10 +59,7 @@ foreach(size 16 32 48 64 128 256)
 endforeach()
 install(FILES ${man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${packaging_dir}/copyright ${changelog}.gz
-  DESTINATION ${mirolaz_docdir})
-if(EXISTS ${PROJECT_SOURCE_DIR}/NOTICES.md)
-  install(FILES ${PROJECT_SOURCE_DIR}/NOTICES.md DESTINATION ${mirolaz_docdir})
-endif()
+  ${PROJECT_SOURCE_DIR}/NOTICES.md DESTINATION ${mirolaz_docdir})
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)

@@ -9,12 +9,15 @@ namespace platform {
 namespace {
 
 constexpr int SampleRate = 44100;
-constexpr int16_t Amplitude = 5000;    // about a sixth of full scale
-constexpr Uint16 DeviceSamples = 256;  // 5.8 ms a device period
+constexpr int16_t Amplitude = 5000;  // about a sixth of full scale
+// 10 ms a device period: a whole number of milliseconds, which SDL's disk
+// driver (used to record the sound in tests) needs to keep real time.
+constexpr Uint16 DeviceSamples = 441;
 // How far the wave is queued ahead of the device: enough that the queue
 // never runs dry between the 2 ms steps of a sweep, little enough that a
 // tone still sounds with the picture it goes with.
-constexpr uint64_t Lead = 20000;          // microseconds
+constexpr uint64_t Lead = 20000;  // microseconds
+constexpr uint64_t DryQueue = 1000;
 constexpr uint64_t FeedInterval = 5000;   // a tone left on while waiting
 constexpr uint64_t QuietClose = 5000000;  // device let go after 5 s quiet
 constexpr uint64_t MicrosPerSecond = 1000000;
@@ -66,13 +69,11 @@ uint64_t SdlSpeaker::QueuedMicros() const {
   return bytes / sizeof(int16_t) * MicrosPerSecond / SampleRate;
 }
 
-void SdlSpeaker::Queue(uint64_t until) {
-  samples_.clear();
-  // A device about to run dry (at the start, or after the program was held
-  // up) gets a lead of silence first, so that the wave plays unbroken.
-  if (!wave_.Silent() && QueuedMicros() < Lead / 2) {
-    samples_.assign(Lead * SampleRate / MicrosPerSecond, 0);
-  }
+void SdlSpeaker::Queue(uint64_t until, uint64_t lead) {
+  // A device that has run dry (the program was held up) gets a lead of
+  // silence first, so that the wave plays on unbroken from there.
+  if (lead == 0 && !wave_.Silent() && QueuedMicros() < DryQueue) lead = Lead;
+  samples_.assign(lead * SampleRate / MicrosPerSecond, 0);
   wave_.Render(until, samples_);
   if (samples_.empty()) return;
   SDL_QueueAudio(device_, samples_.data(),
@@ -82,25 +83,31 @@ void SdlSpeaker::Queue(uint64_t until) {
 void SdlSpeaker::Tone(uint16_t hz, uint64_t at) {
   if (hz != 0 && !Open()) return;
   if (device_ == 0) return;
-  if (hz != 0 && wave_.Silent() && QueuedMicros() < Lead / 2) {
-    // After a quiet spell the device has caught up: the wave begins again
-    // at this tone instead of making up the quiet time.
-    wave_.Start(at);
+  uint64_t lead = 0;
+  if (hz != 0 && wave_.Silent()) {
+    uint64_t queued = QueuedMicros();
+    if (queued < Lead) {
+      // The device is close to what was queued before: the wave begins
+      // again at this tone, the lead ahead of the device, instead of
+      // making up the quiet time.
+      wave_.Start(at);
+      lead = Lead - queued;
+    }
   }
   wave_.Change(hz, at);
-  Queue(at);
+  Queue(at, lead);
   if (hz == 0) quietSince_ = at;
 }
 
 void SdlSpeaker::Hold(uint64_t until) {
   if (device_ == 0 || wave_.Silent()) return;
-  Queue(until);
+  Queue(until, 0);
 }
 
 void SdlSpeaker::Pump(uint64_t now) {
   if (device_ == 0) return;
   if (!wave_.Silent()) {
-    Queue(now);
+    Queue(now, 0);
     return;
   }
   if (now >= quietSince_ + Lead + QuietClose) Close();

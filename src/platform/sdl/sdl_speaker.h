@@ -30,7 +30,8 @@ class SdlSpeaker {
 
  private:
   bool Open();
-  void Queue(uint64_t until);
+  // Queues `lead` microseconds of silence and the wave up to `until`.
+  void Queue(uint64_t until, uint64_t lead);
   uint64_t QueuedMicros() const;
 
   uint32_t device_ = 0;

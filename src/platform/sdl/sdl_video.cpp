@@ -1,9 +1,12 @@
 #include "platform/sdl/sdl_video.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstring>
 
 #include "platform/sdl/sdl_system.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace platform {
 
@@ -11,6 +14,17 @@ namespace {
 
 // Room left for the window's title bar and frame when the scale is chosen.
 constexpr int FrameAllowance = 40;
+
+// The window's own 32-bit format, so that copying the picture to the window
+// is a plain copy; else a common one that SDL converts.
+Uint32 TextureFormat(SDL_Window* window) {
+  Uint32 format = SDL_GetWindowPixelFormat(window);
+  if (SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_INDEXED(format) &&
+      !SDL_ISPIXELFORMAT_FOURCC(format)) {
+    return format;
+  }
+  return SDL_PIXELFORMAT_ARGB8888;
+}
 
 }  // namespace
 
@@ -59,7 +73,10 @@ bool SdlVideo::Open() {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (renderer_ != nullptr) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+    format_ = SDL_AllocFormat(TextureFormat(window_));
+  }
+  if (format_ != nullptr) {
+    texture_ = SDL_CreateTexture(renderer_, format_->format,
                                  SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
                                  ScreenHeight);
   }
@@ -70,13 +87,16 @@ bool SdlVideo::Open() {
   }
   SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
   SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  // The picture is opaque: a plain copy, not a blend, puts it on screen.
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
   SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
   SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
+  xFd_ = X11ConnectionFd(window_);
   // The mode is set: a black screen until the first picture.
   pixels_.assign(static_cast<size_t>(ScreenWidth) * ScreenHeight, 0);
   std::fill(std::begin(rgb_), std::end(rgb_), 0u);
-  Upload();
-  Show();
+  Upload(0, ScreenHeight - 1);
+  Show(true);
   return true;
 }
 
@@ -84,9 +104,12 @@ void SdlVideo::Close() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (format_ != nullptr) SDL_FreeFormat(format_);
+  format_ = nullptr;
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  xFd_ = -1;
   if (videoUp_) {
     QuietStderr quiet;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -97,20 +120,40 @@ void SdlVideo::Close() {
 
 void SdlVideo::Present(const uint8_t* pixels, const uint32_t* rgb) {
   if (texture_ == nullptr) return;
-  std::memcpy(pixels_.data(), pixels, pixels_.size());
+  // Only the rows that changed are converted; mostly a few stickers or a
+  // line of text.
+  int first = 0, last = ScreenHeight - 1;
+  if (std::memcmp(rgb_, rgb, sizeof rgb_) == 0) {
+    auto same = [&](int y) {
+      size_t at = static_cast<size_t>(y) * ScreenWidth;
+      return std::memcmp(pixels_.data() + at, pixels + at, ScreenWidth) == 0;
+    };
+    while (first <= last && same(first)) ++first;
+    if (first > last) return;  // nothing to show that is not shown
+    while (same(last)) --last;
+  }
+  size_t from = static_cast<size_t>(first) * ScreenWidth;
+  size_t count = static_cast<size_t>(last - first + 1) * ScreenWidth;
+  std::memcpy(pixels_.data() + from, pixels + from, count);
   std::memcpy(rgb_, rgb, sizeof rgb_);
-  Upload();
-  Show();
+  Upload(first, last);
+  Show(false);
 }
 
-void SdlVideo::Upload() {
+void SdlVideo::Upload(int first, int last) {
   uint32_t lookup[16];
-  for (int i = 0; i < 16; ++i) lookup[i] = 0xFF000000u | (rgb_[i] & 0xFFFFFFu);
+  for (int i = 0; i < 16; ++i) {
+    lookup[i] = SDL_MapRGB(format_, static_cast<Uint8>(rgb_[i] >> 16),
+                           static_cast<Uint8>(rgb_[i] >> 8),
+                           static_cast<Uint8>(rgb_[i]));
+  }
+  SDL_Rect rows = {0, first, ScreenWidth, last - first + 1};
   void* data = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &data, &pitch) != 0) return;
-  const uint8_t* source = pixels_.data();
-  for (int y = 0; y < ScreenHeight; ++y) {
+  if (SDL_LockTexture(texture_, &rows, &data, &pitch) != 0) return;
+  const uint8_t* source =
+      pixels_.data() + static_cast<size_t>(first) * ScreenWidth;
+  for (int y = 0; y < rows.h; ++y) {
     uint32_t* row = reinterpret_cast<uint32_t*>(
         static_cast<uint8_t*>(data) + static_cast<ptrdiff_t>(y) * pitch);
     for (int x = 0; x < ScreenWidth; ++x) row[x] = lookup[source[x] & 0x0F];
@@ -119,9 +162,13 @@ void SdlVideo::Upload() {
   SDL_UnlockTexture(texture_);
 }
 
-void SdlVideo::Show() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+void SdlVideo::Show(bool clear) {
+  // The letterbox around the picture needs painting only when the window
+  // has a new surface (at the start, after a resize or an expose).
+  if (clear) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
 }
@@ -133,27 +180,38 @@ void SdlVideo::SetCursorVisible(bool visible) {
 
 void SdlVideo::TakeEvents(std::deque<InputEvent>& out) {
   if (!videoUp_) return;
-  SDL_Event event;
-  bool repaint = false, reupload = false;
-  while (SDL_PollEvent(&event) != 0) {
-    switch (input_.Translate(event, out)) {
-      case SdlInput::Effect::Repaint:
-        repaint = true;
-        break;
-      case SdlInput::Effect::Reupload:
-        reupload = true;
-        break;
-      case SdlInput::Effect::None:
-        break;
+  for (;;) {
+    SDL_Event event;
+    bool repaint = false, reupload = false;
+    while (SDL_PollEvent(&event) != 0) {
+      switch (input_.Translate(event, out)) {
+        case SdlInput::Effect::Repaint:
+          repaint = true;
+          break;
+        case SdlInput::Effect::Reupload:
+          reupload = true;
+          break;
+        case SdlInput::Effect::None:
+          break;
+      }
     }
+    if (window_ == nullptr || (!repaint && !reupload)) return;
+    if (reupload) Upload(0, ScreenHeight - 1);
+    // Showing the picture reads the X connection: take what it brought in
+    // before anyone sleeps on the connection.
+    Show(true);
   }
-  if (window_ == nullptr) return;
-  if (reupload) Upload();
-  if (repaint || reupload) Show();
 }
 
 void SdlVideo::Wait(int timeoutMs) {
   if (!videoUp_) return;
+  if (xFd_ >= 0) {
+    // Every event that Xlib had read has been taken (TakeEvents): what
+    // comes next comes through the connection.
+    pollfd fd = {xFd_, POLLIN, 0};
+    poll(&fd, 1, timeoutMs);
+    return;
+  }
   SDL_WaitEventTimeout(nullptr, timeoutMs);
 }
 

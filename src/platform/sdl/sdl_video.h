@@ -40,8 +40,8 @@ class SdlVideo {
  private:
   bool StartVideo();
   int WindowScale() const;
-  void Upload();
-  void Show();
+  void Upload(int firstRow, int lastRow);
+  void Show(bool clear);
 
   bool videoTried_ = false;
   bool videoUp_ = false;
@@ -50,6 +50,8 @@ class SdlVideo {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_PixelFormat* format_ = nullptr;  // the texture's
+  int xFd_ = -1;                       // the X connection, when on X11
   SdlInput input_;
   // The last picture, for a renderer that loses its texture.
   std::vector<uint8_t> pixels_;

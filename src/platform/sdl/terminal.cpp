@@ -93,8 +93,13 @@ void OnStopSignal(int) {
   SetHandler(SIGTSTP, SIG_DFL);
   Unblock(SIGTSTP);
   raise(SIGTSTP);
-  // Stopped until continued; OnContinue has set the raw modes again.
+  // Here after SIGCONT, or at once when the stop was not carried out (a
+  // process group without a shell to continue it): raw again either way.
   SetHandler(SIGTSTP, OnStopSignal);
+  if (modes.active != 0) {
+    RawAgain();
+    modes.repaint = 1;
+  }
   errno = error;
 }
 

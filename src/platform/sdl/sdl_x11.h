@@ -1,0 +1,21 @@
+// The X11 side of the window's event wait.
+#pragma once
+
+#include <SDL.h>
+
+namespace platform {
+
+// The X connection's file descriptor behind the window; -1 when the
+// window is not on X11.
+//
+// While SDL_WaitEventTimeout blocks, SDL answers every event it takes in
+// by waking itself: it sends an event to the window over a second X
+// connection. When the program quits right after an input and destroys
+// the window, the server can take that event only after the window is
+// gone; the BadWindow error then surfaces when SDL closes that connection,
+// after it has put Xlib's default error handler back, which ends the
+// process with code 1. Waiting on the connection ourselves keeps SDL from
+// sending such events at all.
+int X11ConnectionFd(SDL_Window* window);
+
+}  // namespace platform

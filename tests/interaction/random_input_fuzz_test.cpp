@@ -1,0 +1,217 @@
+// A million random inputs, in shards, through whole sessions: clicks
+// anywhere with every button word, held buttons, keys plain and extended,
+// ESC, QUIT and the window's close. After every input the screen and the
+// model must still agree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "display/scene.h"
+#include "display/screen_layout.h"
+#include "interaction/screen_probe.h"
+#include "interaction/sound_cues.h"
+#include "model/cube_state.h"
+#include "model/face_turns.h"
+#include "model/move_history.h"
+#include "platform/framebuffer.h"
+#include "platform/graph.h"
+#include "platform/system.h"
+#include "support/session.h"
+
+#ifndef MIROLAZ_FUZZ_INPUTS
+#define MIROLAZ_FUZZ_INPUTS 125000
+#endif
+
+namespace {
+
+constexpr int Shards = 8;
+constexpr int InputsPerShard = MIROLAZ_FUZZ_INPUTS;
+
+// Where the net's sticker of a slot lies, from the net square's top-left
+// corner; face 2 is shown turned by half a turn.
+constexpr int NetCell[9][2] = {{0, 0},   {2, 2},   {18, 2}, {34, 2}, {34, 18},
+                               {34, 34}, {18, 34}, {2, 34}, {2, 18}};
+
+int NetSlotOffset(int face, int slot) {
+  return face == 2 ? (slot + 3) % 8 + 1 : slot;
+}
+
+class Checker {
+ public:
+  // Empty when play is consistent, else what is wrong.
+  std::string Check() {
+    std::ostringstream wrong;
+    int count[16] = {};
+    for (int face = 1; face <= 6; ++face) {
+      if (CubeState[face][9] != FaceColour[face]) {
+        wrong << "centre of face " << face << " moved; ";
+      }
+      for (int slot = 1; slot <= 9; ++slot) {
+        int colour = CubeState[face][slot];
+        if (colour < 0 || colour > 15) {
+          wrong << "face " << face << " slot " << slot << " holds " << colour;
+          return wrong.str();
+        }
+        ++count[colour];
+      }
+      for (int slot = 1; slot <= 8; ++slot) {
+        PointType big = ScreenLayout.BigFill[face][slot];
+        int shownBig = platform::GetPixel(big.x, big.y);
+        int net = NetSlotOffset(face, slot);
+        PointType origin = ScreenLayout.NetOrigin[face];
+        int shownNet = platform::GetPixel(origin.x + NetCell[net][0],
+                                          origin.y + NetCell[net][1]);
+        if (shownBig != CubeState[face][slot] ||
+            shownNet != CubeState[face][slot]) {
+          wrong << "face " << face << " slot " << slot << " is "
+                << CubeState[face][slot] << " but shows " << shownBig
+                << " big, " << shownNet << " in the net; ";
+        }
+      }
+    }
+    for (int face = 1; face <= 6; ++face) {
+      if (count[FaceColour[face]] != 9) {
+        wrong << count[FaceColour[face]] << " stickers of colour "
+              << FaceColour[face] << "; ";
+      }
+    }
+    size_t records = 0;
+    for (const MoveRecord* r = MoveHistory; r != nullptr; r = r->link) {
+      ++records;
+    }
+    if (records != MoveCount) {
+      wrong << MoveCount << " moves but " << records << " records; ";
+    }
+    if (!MovesFieldShows(Str(MoveCount, 4)) &&
+        !(MoveCount == 0 && MovesFieldShows(""))) {
+      wrong << "the moves field does not show " << MoveCount << "; ";
+    }
+    int disc = platform::GetPixel(385, 11);
+    if (disc != (SoundEnabled ? 8 : 7)) {
+      wrong << "the SOUND disc is " << disc << " with sound "
+            << (SoundEnabled ? "on" : "off") << "; ";
+    }
+    return wrong.str();
+  }
+
+ private:
+  // The moves field is its white bar with the text in OutlineColour: draw
+  // what it should show over it and see whether a pixel changed; put back
+  // what was there when one did.
+  static bool MovesFieldShows(const std::string& text) {
+    constexpr int Left = 520, Top = 116, Right = 609, Bottom = 126;
+    uint8_t before[Bottom - Top + 1][Right - Left + 1];
+    for (int y = Top; y <= Bottom; ++y) {
+      for (int x = Left; x <= Right; ++x) {
+        before[y - Top][x - Left] = platform::GetPixel(x, y);
+      }
+    }
+    SetFillStyle(SolidFill, 15);
+    Bar(Left, Top, Right, Bottom);
+    SetColor(static_cast<uint16_t>(OutlineColour));
+    OutTextXY(572, 117, text);
+    bool same = true;
+    for (int y = Top; y <= Bottom && same; ++y) {
+      for (int x = Left; x <= Right && same; ++x) {
+        same = before[y - Top][x - Left] == platform::GetPixel(x, y);
+      }
+    }
+    for (int y = Top; y <= Bottom && !same; ++y) {
+      for (int x = Left; x <= Right; ++x) {
+        SetFillStyle(SolidFill, before[y - Top][x - Left]);
+        Bar(static_cast<int16_t>(x), static_cast<int16_t>(y),
+            static_cast<int16_t>(x), static_cast<int16_t>(y));
+      }
+    }
+    // The program waits with exactly this fill and colour set.
+    SetFillStyle(SolidFill, 15);
+    SetColor(static_cast<uint16_t>(OutlineColour));
+    return same;
+  }
+};
+
+class RandomInputs {
+ public:
+  explicit RandomInputs(uint32_t seed) : random_(seed) {}
+
+  // Scripts one input a little after now.
+  void Next(platform::ScriptedBackend& backend) {
+    uint64_t at = backend.NowMs() + Between(0, 400);
+    int kind = Between(0, 999);
+    if (kind < 600) {
+      int x = Between(0, 639), y = Between(0, 479);
+      if (kind < 300) {  // on a face centre or a button, more often
+        constexpr int Spots[][2] = {
+            {514, 304}, {476, 212}, {401, 279}, {200, 125}, {87, 137},
+            {162, 224}, {168, 11},  {274, 11},  {385, 11},  {519, 11}};
+        const int* spot = Spots[Between(0, 9)];
+        x = spot[0] + Between(-8, 8);
+        y = spot[1] + Between(-8, 8);
+      }
+      if (x >= 46 && x <= 61 && y >= 4 && y <= 19) x += 20;  // QUIT is rare
+      uint8_t buttons = static_cast<uint8_t>(Between(1, 7));
+      uint64_t hold = Between(0, 9) == 0 ? Between(200, 1200) : Between(0, 60);
+      backend.ClickAt(at, x, y, buttons, hold);
+    } else if (kind < 700) {
+      backend.MoveAt(at, Between(-20, 660), Between(-20, 500));
+    } else if (kind < 850) {
+      int code = Between(1, 255);
+      if (code == 27) code = ' ';
+      backend.KeyAt(at, static_cast<uint8_t>(code));
+    } else if (kind < 997) {
+      backend.ExtendedKeyAt(at, static_cast<uint8_t>(Between(1, 255)));
+    } else if (kind == 997) {
+      backend.KeyAt(at, 27);
+    } else if (kind == 998) {
+      backend.ClickAt(at, Between(46, 61), Between(4, 19), 1, 10);
+    } else {
+      backend.CloseWindowAt(at);
+    }
+  }
+
+ private:
+  int Between(int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random_);
+  }
+  std::mt19937 random_;
+};
+
+class RandomInputFuzz : public testing::TestWithParam<int> {};
+
+TEST_P(RandomInputFuzz, PlayStaysConsistentAfterEveryInput) {
+  const int shard = GetParam();
+  RandomInputs inputs(static_cast<uint32_t>(7919 * shard + 1));
+  Checker checker;
+  int given = 0, sessions = 0;
+  std::string failure;
+  while (given < InputsPerShard && failure.empty()) {
+    probe::ResetProgramGlobals();
+    platform::ScriptedBackend backend(platform::ScriptedBackend::Options{
+        .start = {static_cast<uint16_t>((shard * 3 + sessions) % 24), 59, 50,
+                  0}});
+    backend.WhenScriptEnds([&] {
+      if (!platform::GraphicsActive()) return false;
+      failure = checker.Check();
+      if (!failure.empty() || given == InputsPerShard) return false;
+      inputs.Next(backend);
+      ++given;
+      return true;
+    });
+    backend.KeyAt(0, ' ');
+    int code = RunSession(backend);
+    ++sessions;
+    if (failure.empty() && code != 0 && given < InputsPerShard) {
+      failure = "the session ended with code " + std::to_string(code);
+    }
+  }
+  EXPECT_EQ(failure, "") << "shard " << shard << ", input " << given
+                         << ", session " << sessions;
+  EXPECT_EQ(given, InputsPerShard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, RandomInputFuzz, testing::Range(0, Shards));
+
+}  // namespace

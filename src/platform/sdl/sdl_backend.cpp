@@ -46,6 +46,8 @@ SdlBackend::SdlBackend() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window's close button is the ESC key, not a request to quit SDL.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A puzzle left alone may let the screen saver come on.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   QuietSdlLog();
   QuietStderrForRun();
 }

@@ -45,25 +45,25 @@ TEST(E2eClicks, AHundredQuickClicksAreAHundredTurns) {
   ASSERT_TRUE(run.TypeInTerminal(" "));
   ASSERT_TRUE(run.WaitForWindow(&why)) << why;
 
-  // Sound off first, so that a turn takes no longer than its repaint: the
-  // SOUND disc turns from dark grey to light grey.
+  // The scene is up once the SOUND disc shows dark grey: the program shows
+  // the scene when it first waits for input.
   Picture now;
   ASSERT_TRUE(run.WaitUntil([&] {
     return run.GrabPicture(palette, now) &&
            now.At(385, 11) == palette.Canonical(8);
   })) << "the SOUND disc never showed dark grey";
-  run.Send(inputs[0]);
-  ASSERT_TRUE(run.WaitUntil([&] {
-    return run.GrabPicture(palette, now) &&
-           now.At(385, 11) == palette.Canonical(7);
-  })) << "SOUND did not switch the sound off";
 
+  // SOUND first, so that a turn takes no longer than its repaint, then the
+  // clicks; all 300 ms apart, as in the scripted run. (A click sent during
+  // SOUND's pause and the repeat wait after it would share one poll with
+  // the next click, and the two would be one.)
   const auto start = Clock::now();
-  for (int i = 1; i <= Clicks; ++i) {
-    const auto due = start + milliseconds(SpacingMs) * (i - 1);
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    const auto due = start + milliseconds(SpacingMs) * static_cast<int>(i);
     run.WaitUntil([&] { return Clock::now() >= due; });
-    ASSERT_TRUE(run.Process().Running()) << "the program ended at click " << i;
-    run.Send(inputs[static_cast<size_t>(i)]);
+    ASSERT_TRUE(run.Process().Running())
+        << "the program ended before " << inputs[i].name;
+    run.Send(inputs[i]);
   }
   EXPECT_TRUE(
       run.WaitForPicture(afterClicks, {ElapsedTimeField}, &why, "100 clicks"))

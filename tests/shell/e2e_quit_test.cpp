@@ -13,7 +13,7 @@
 namespace e2e {
 namespace {
 
-constexpr int Runs = 4;
+constexpr int Runs = 5;
 
 struct QuitWay {
   const char* name;

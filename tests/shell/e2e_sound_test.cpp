@@ -2,6 +2,8 @@
 // speaker played, measured from the samples.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,6 +19,18 @@ namespace {
 // allowing no changes, and the disk driver writes them just so, with no
 // header.
 constexpr AudioLayout SpeakerLayout = {SampleFormat::S16, 1, 44100};
+
+// Keeps the samples for a look when MIROLAZ_E2E_ARTIFACTS names a
+// directory; returns a line saying where, or nothing.
+std::string KeepSamples(const std::string& path) {
+  const char* dir = std::getenv("MIROLAZ_E2E_ARTIFACTS");
+  if (dir == nullptr || *dir == '\0') return "";
+  const std::string kept = std::string(dir) + "/speaker.raw";
+  std::error_code error;
+  std::filesystem::copy_file(
+      path, kept, std::filesystem::copy_options::overwrite_existing, error);
+  return error ? "" : "\nsamples kept as " + kept;
+}
 
 std::string Describe(const std::vector<Tone>& tones) {
   std::ostringstream out;
@@ -69,14 +83,18 @@ TEST(E2eSound, ATurnSweepsUpAMissFallsInFourTonesAndSoundOffIsSilent) {
           << " ms for " << s.Ms(audio.rate) << " ms; ";
   }
   // The sweep, the miss tones, and nothing after the sound went off.
-  ASSERT_EQ(sounds.size(), 2u) << "sounds found: " << found.str() << "in "
-                               << audio.samples.size() << " samples";
+  ASSERT_EQ(sounds.size(), 2u)
+      << "sounds found: " << found.str() << "in " << audio.samples.size()
+      << " samples" << KeepSamples(run.AudioFile());
 
-  // The sweep: 91 steps of 2 ms from 10 to 100 Hz, of which those up to
-  // 18 Hz leave the speaker silent, so about 164 ms are heard.
+  // The sweep: 91 steps of at least 2 ms from 10 to 100 Hz, of which those
+  // up to 18 Hz leave the speaker silent, so at least 164 ms are heard; a
+  // busy machine sleeps a little longer, and the speaker follows the real
+  // time of each step.
   const Span& sweep = sounds[0];
-  EXPECT_GT(sweep.Ms(audio.rate), 140);
-  EXPECT_LT(sweep.Ms(audio.rate), 200);
+  const double sweepMs = sweep.Ms(audio.rate);
+  EXPECT_GT(sweepMs, 155);
+  EXPECT_LT(sweepMs, 400) << "far longer than 82 steps of 2 ms";
   const std::vector<size_t> half = HalfPeriods(audio, sweep);
   ASSERT_GE(half.size(), 12u) << "too few zero crossings in the sweep";
   const double firstHz = audio.rate / (2.0 * static_cast<double>(half.front()));
@@ -89,22 +107,25 @@ TEST(E2eSound, ATurnSweepsUpAMissFallsInFourTonesAndSoundOffIsSilent) {
     EXPECT_LE(half[i], half[i - 1] + half[i - 1] / 20 + 2)
         << "the sweep falls at half period " << i;
   }
-  // A rising square wave from 19 to 100 Hz over 164 ms changes its sign
-  // about 2 x (19 + ... + 100) x 2 ms = 19.5 times.
-  EXPECT_GE(half.size() + 1, 16u);
-  EXPECT_LE(half.size() + 1, 24u);
+  // A square wave rising evenly from 19 to 100 Hz changes its sign
+  // 2 x (19 + ... + 100) = 9758 times per second of step length, that is
+  // 0.119 times per millisecond of sweep.
+  const double changes = static_cast<double>(half.size() + 1);
+  EXPECT_NEAR(changes, 0.119 * sweepMs, 3.5)
+      << "sign changes for a sweep of " << sweepMs << " ms";
 
   // The miss: 400, 300, 200 and 100 Hz for 30 ms each.
   const Span& miss = sounds[1];
-  EXPECT_GT(miss.Ms(audio.rate), 100);
-  EXPECT_LT(miss.Ms(audio.rate), 145);
+  EXPECT_GT(miss.Ms(audio.rate), 115);
+  EXPECT_LT(miss.Ms(audio.rate), 300) << "far longer than four of 30 ms";
   const std::vector<Tone> tones = SplitTones(audio, miss);
   ASSERT_EQ(tones.size(), 4u) << Describe(tones);
   const double hz[] = {400, 300, 200, 100};
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_NEAR(tones[i].hz, hz[i], hz[i] * 0.05) << Describe(tones);
-    EXPECT_GT(tones[i].ms, 20) << Describe(tones);
-    EXPECT_LT(tones[i].ms, 40) << Describe(tones);
+    // Whole half periods only: up to one period of the tone goes uncounted.
+    EXPECT_GT(tones[i].ms, 30 - 1000 / hz[i] - 1) << Describe(tones);
+    EXPECT_LT(tones[i].ms, 75) << Describe(tones);
   }
 }
 

@@ -5,7 +5,7 @@
 #include "platform/input.h"
 
 void Delay(uint16_t ms) {
-  platform::PresentIfChanged();
+  platform::ShowDrawing(platform::Moment::Waiting);
   platform::Backend& backend = platform::TheBackend();
   uint64_t until = backend.Now() + uint64_t{ms} * 1000;
   // The speaker cannot change while the program sleeps.

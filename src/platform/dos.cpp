@@ -41,7 +41,7 @@ void ReadMouse(Registers& regs) {
 
 void SetCursor(bool shown) {
   mouse.cursorShown = shown;
-  if (shown) PresentIfChanged();  // what was drawn shows with the cursor
+  if (shown) ShowDrawing(Moment::CursorShown);
   TheBackend().SetCursorVisible(shown);
 }
 

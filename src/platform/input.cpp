@@ -16,6 +16,10 @@ uint64_t arrived = 0;        // events taken so far
 uint64_t lastKeyPoll = 0;    // events taken as of the last keyboard poll
 uint64_t lastMouseRead = 0;  // events taken as of the last mouse read
 bool sleptSinceRead = false;
+
+constexpr uint64_t FrameMicros = 1000000 / 60;
+uint64_t lastShown = 0;
+bool shownOnce = false;
 bool inputClosed = false;
 
 void Take(const InputEvent& event) {
@@ -53,8 +57,18 @@ void PumpInput() {
   }
 }
 
+void ShowDrawing(Moment moment) {
+  uint64_t now = TheBackend().Now();
+  if (moment == Moment::Waiting || !shownOnce ||
+      now - lastShown >= FrameMicros) {
+    PresentIfChanged();
+    lastShown = now;
+    shownOnce = true;
+  }
+}
+
 void WaitIfIdle(Poll poll) {
-  PresentIfChanged();
+  ShowDrawing(Moment::Waiting);
   PumpInput();
   bool idle = false;
   if (poll == Poll::Keyboard) {
@@ -95,6 +109,7 @@ void ResetInput() {
   lastMouseRead = 0;
   sleptSinceRead = false;
   inputClosed = false;
+  shownOnce = false;
   ResetMouseDriver();
 }
 

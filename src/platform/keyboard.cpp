@@ -9,7 +9,7 @@ bool KeyPressed() {
 }
 
 uint8_t ReadKey() {
-  platform::PresentIfChanged();
+  platform::ShowDrawing(platform::Moment::Waiting);
   platform::PumpInput();
   while (platform::KeyQueueEmpty()) {
     platform::TheBackend().WaitForEvent(0);

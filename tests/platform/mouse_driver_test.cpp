@@ -3,6 +3,7 @@
 
 #include "platform/crt.h"
 #include "platform/dos.h"
+#include "platform/graph.h"
 #include "platform/scripted/scripted_backend.h"
 
 namespace {
@@ -137,6 +138,33 @@ TEST(MouseDriver, OtherInterruptsAndFunctionsChangeNothing) {
   regs.AX = 9;
   Intr(0x33, regs);
   EXPECT_EQ(regs.BX, 77);
+}
+
+}  // namespace
+
+namespace {
+
+// Drawing shows when the program waits, and when the cursor comes back
+// only once a frame has passed since the picture last showed.
+TEST(MouseDriver, ShowingTheCursorPresentsAtMostOnceAFrame) {
+  platform::ScriptedBackend backend;
+  ASSERT_GE(RegisterBGIdriver(&EgaVgaDriver), 0);
+  int16_t driver = VGA, mode = VGAHi;
+  InitGraph(driver, mode, "");
+  Call(1);  // the first show presents the new screen
+  EXPECT_EQ(backend.PresentCount(), 1);
+  Line(0, 0, 10, 10);
+  Call(2);
+  Call(1);  // within the same frame: held back
+  EXPECT_EQ(backend.PresentCount(), 1);
+  Delay(20);  // a wait shows what was held back
+  EXPECT_EQ(backend.PresentCount(), 2);
+  Line(0, 5, 10, 5);
+  Call(2);
+  backend.SleepUntil(backend.Now() + 17000);  // time spent drawing
+  Call(1);
+  EXPECT_EQ(backend.PresentCount(), 3);
+  CloseGraph();
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "display/sticker_painting.h"
 #include "model/cube_commands.h"
 #include "model/cube_state.h"
-#include "model/face_turns.h"
 #include "support/e2e_session.h"
 
 namespace e2e {

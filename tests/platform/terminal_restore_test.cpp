@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -145,6 +146,25 @@ class PtyChild {
     }
   }
 
+  // Waits until the echo is stopped (its modes are put back just before it
+  // stops, so the modes alone do not tell); false at the time-out.
+  bool WaitUntilStopped() {
+    const std::string stat = "/proc/" + std::to_string(echoPid_) + "/stat";
+    const auto deadline = Clock::now() + PhaseTimeout;
+    while (Clock::now() < deadline) {
+      std::ifstream file(stat);
+      std::string line;
+      std::getline(file, line);
+      size_t close = line.rfind(')');
+      if (close != std::string::npos && close + 2 < line.size() &&
+          line[close + 2] == 'T') {
+        return true;
+      }
+      Poll(10);
+    }
+    return false;
+  }
+
   // The leader's exit code (the echo's code, or 128 + its signal); -1
   // when it still runs at the time-out.
   int WaitForExit() {
@@ -271,6 +291,7 @@ TEST(TerminalRestore, StopPutsTheModesBackAndContinueMakesThemRawAgain) {
   EXPECT_TRUE(child.WaitForModes([&](const termios& t) {
     return SameModes(t, child.Before());
   })) << "stopped: the modes as before";
+  ASSERT_TRUE(child.WaitUntilStopped()) << "Ctrl-Z stops the program";
 
   ASSERT_EQ(kill(child.EchoPid(), SIGCONT), 0);
   EXPECT_TRUE(child.WaitForModes(Raw)) << "continued: raw again";

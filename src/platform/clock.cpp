@@ -5,9 +5,11 @@
 #include "platform/input.h"
 
 void Delay(uint16_t ms) {
-  platform::ShowDrawing(platform::Moment::Waiting);
   platform::Backend& backend = platform::TheBackend();
+  // The end is fixed first, so the time the picture takes to show is part
+  // of the delay, not added to it.
   uint64_t until = backend.Now() + uint64_t{ms} * 1000;
+  platform::ShowDrawing(platform::Moment::Waiting);
   // The speaker cannot change while the program sleeps.
   backend.SpeakerHold(until);
   backend.SleepUntil(until);

@@ -6,6 +6,7 @@
 
 #include "platform/crt.h"
 #include "platform/dos.h"
+#include "platform/graph.h"
 #include "platform/scripted/scripted_backend.h"
 #include "platform/system.h"
 
@@ -88,6 +89,32 @@ TEST(Runtime, SpeakerChangesAreStampedAndLowTonesIgnored) {
   EXPECT_EQ(log[1].at, 2000u);
   EXPECT_EQ(log[2].hz, 0);
   EXPECT_EQ(log[2].at, 32000u);
+}
+
+}  // namespace
+
+namespace {
+
+// A backend whose presents take time, as a scaled window's do.
+class SlowPresent : public platform::ScriptedBackend {
+ public:
+  void Present(const uint8_t* pixels, const uint32_t* rgb) override {
+    ScriptedBackend::Present(pixels, rgb);
+    SleepUntil(Now() + 5000);
+  }
+};
+
+TEST(Runtime, ADelayIncludesTheTimeThePictureTakesToShow) {
+  SlowPresent backend;
+  ASSERT_GE(RegisterBGIdriver(&EgaVgaDriver), 0);
+  int16_t driver = VGA, mode = VGAHi;
+  InitGraph(driver, mode, "");
+  Line(0, 0, 9, 9);
+  uint64_t start = backend.NowMs();
+  Delay(30);
+  EXPECT_EQ(backend.PresentCount(), 1);
+  EXPECT_EQ(backend.NowMs() - start, 30u);
+  CloseGraph();
 }
 
 }  // namespace

@@ -1,0 +1,699 @@
+// Measures the built program the way a user runs it: in a pseudo-terminal,
+// its window on a private Xvfb, clicked through XTest and watched through
+// the window's pixels. Each run takes the time from the key at the front
+// page to the first presented scene, the CPU of the program and of the X
+// server over ten idle seconds, the latency from a click on a face centre
+// to changed pixels, the CPU per move and the memory while playing. Every
+// figure is the median of the runs; a table compares it with its goal.
+//
+//   measure_program [--runs=N] [--scale=1|2|both] [--binary=PATH]
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/e2e_process.h"
+#include "support/e2e_reference.h"
+#include "support/e2e_session.h"
+#include "support/e2e_terminal.h"
+#include "support/e2e_x11.h"
+#include "xvfb_server.h"
+
+// Last: Xlib defines macros (Status, None) that the harness's names clash
+// with.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr int IdleSeconds = 10;
+constexpr int LatencyClicks = 20;
+constexpr int CountedMoves = 60;
+// Clicks further apart than the 250 ms the program waits after a press
+// before it looks at the buttons again, so that no two become one.
+constexpr milliseconds ClickSpacing{300};
+constexpr milliseconds LatencySpacing{400};
+constexpr milliseconds WaitLimit{10000};
+
+struct Desktop {
+  int width, height;
+};
+// Screens on which the window takes the scale 1 and 2.
+constexpr Desktop DesktopForScale[] = {{0, 0}, {1024, 768}, {1920, 1080}};
+
+struct Point {
+  int x, y;
+};
+constexpr Point SoundButton = {385, 11};
+constexpr Point Face3Centre = {514, 304};
+// Faces 3, 1, 6 in view B and 4, 5, 2 in view A.
+constexpr Point FaceCentres[6] = {{514, 304}, {476, 212}, {401, 279},
+                                  {200, 125}, {87, 137},  {162, 224}};
+// Where the probe for the click latency is looked for: the big views.
+constexpr e2e::Rect BigViews[] = {{364, 179, 589, 379}, {50, 50, 275, 250}};
+
+double MsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// ---------------------------------------------------------------------------
+// What /proc says about a process.
+
+struct CpuReading {
+  double statSeconds = 0;     // utime + stime, in clock ticks
+  double preciseSeconds = 0;  // run time of its live threads, nanoseconds
+};
+
+CpuReading ReadCpu(pid_t pid) {
+  CpuReading reading;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) {
+    throw std::runtime_error("process " + std::to_string(pid) + " is gone");
+  }
+  // The name in parentheses may hold blanks; the fields count from its end.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  for (int n = 3; n <= 15 && fields >> field; ++n) {
+    if (n == 14) utime = std::stoll(field);
+    if (n == 15) stime = std::stoll(field);
+  }
+  reading.statSeconds = static_cast<double>(utime + stime) /
+                        static_cast<double>(sysconf(_SC_CLK_TCK));
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  if (DIR* dir = opendir(tasks.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;
+      std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
+      long long ns = 0;
+      if (schedstat >> ns)
+        reading.preciseSeconds += static_cast<double>(ns) * 1e-9;
+    }
+    closedir(dir);
+  }
+  return reading;
+}
+
+struct MemoryReading {
+  double rssMiB = 0, peakRssMiB = 0, pssMiB = 0;
+};
+
+// The kB value of "Name:" in a /proc file of "Name: value kB" lines.
+double KiBField(const std::string& path, const std::string& name) {
+  std::ifstream file(path);
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.rfind(name + ":", 0) == 0) {
+      return std::stod(line.substr(name.size() + 1));
+    }
+  }
+  throw std::runtime_error("no " + name + " in " + path);
+}
+
+MemoryReading ReadMemory(pid_t pid) {
+  const std::string base = "/proc/" + std::to_string(pid);
+  MemoryReading reading;
+  reading.rssMiB = KiBField(base + "/status", "VmRSS") / 1024;
+  reading.peakRssMiB = KiBField(base + "/status", "VmHWM") / 1024;
+  reading.pssMiB = KiBField(base + "/smaps_rollup", "Pss") / 1024;
+  return reading;
+}
+
+// ---------------------------------------------------------------------------
+// The window's pixels, read on a connection of our own: any rectangle, at
+// the cost of one round trip and a copy.
+
+class WindowReader {
+ public:
+  explicit WindowReader(const std::string& display)
+      : display_(XOpenDisplay(display.c_str())) {
+    if (display_ == nullptr) {
+      throw std::runtime_error("cannot open X display " + display);
+    }
+  }
+  ~WindowReader() { XCloseDisplay(display_); }
+  WindowReader(const WindowReader&) = delete;
+  WindowReader& operator=(const WindowReader&) = delete;
+
+  // rgb: 0xRRGGBB, row-major; false when the window cannot be read.
+  bool Grab(unsigned long window, int x, int y, int width, int height,
+            std::vector<uint32_t>& rgb) {
+    XImage* image =
+        XGetImage(display_, window, x, y, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), ~0ul, ZPixmap);
+    if (image == nullptr) return false;
+    rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const int red = Shift(image->red_mask), green = Shift(image->green_mask),
+              blue = Shift(image->blue_mask);
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < width; ++column) {
+        unsigned long pixel;
+        if (image->bits_per_pixel == 32) {
+          pixel = reinterpret_cast<const uint32_t*>(
+              image->data +
+              static_cast<ptrdiff_t>(row) * image->bytes_per_line)[column];
+        } else {
+          pixel = XGetPixel(image, column, row);
+        }
+        rgb[static_cast<size_t>(row * width + column)] =
+            static_cast<uint32_t>(((pixel & image->red_mask) >> red) << 16 |
+                                  ((pixel & image->green_mask) >> green) << 8 |
+                                  ((pixel & image->blue_mask) >> blue));
+      }
+    }
+    XDestroyImage(image);
+    return true;
+  }
+
+ private:
+  static int Shift(unsigned long mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+      mask >>= 1;
+      ++shift;
+    }
+    return shift;
+  }
+
+  Display* display_;
+};
+
+// ---------------------------------------------------------------------------
+// What the program should show, from the same program on the scripted
+// backend: the start-up scene, the pictures the latency probe tells apart,
+// and the picture after the whole run.
+
+struct Reference {
+  e2e::Picture startUp;
+  e2e::Picture final;
+  Point probe = {0, 0};
+  uint8_t probeColour[2] = {0, 0};  // after an even, an odd number of clicks
+  std::vector<e2e::Input> inputs;   // SOUND, the latency clicks, the moves
+};
+
+e2e::Input FaceClick(const std::string& name, Point at, bool left) {
+  return e2e::ClickInput(name, at.x, at.y, left ? 1 : 2);
+}
+
+// A pixel of the big views that the first turn of face 3 changes, with all
+// its neighbours, so that a picture caught mid-fill cannot pass for either.
+std::optional<Point> ProbeBetween(const e2e::Picture& before,
+                                  const e2e::Picture& after) {
+  for (const e2e::Rect& view : BigViews) {
+    for (int y = view.top + 1; y < view.bottom; ++y) {
+      for (int x = view.left + 1; x < view.right; ++x) {
+        bool all = true;
+        for (int dy = -1; dy <= 1 && all; ++dy) {
+          for (int dx = -1; dx <= 1 && all; ++dx) {
+            all = before.At(x + dx, y + dy) != after.At(x + dx, y + dy);
+          }
+        }
+        if (all) return Point{x, y};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+Reference MakeReference() {
+  Reference reference;
+  reference.inputs.push_back(
+      e2e::ClickInput("SOUND", SoundButton.x, SoundButton.y, 1));
+  for (int i = 0; i < LatencyClicks; ++i) {
+    reference.inputs.push_back(FaceClick(
+        "latency click " + std::to_string(i + 1), Face3Centre, i % 2 == 0));
+  }
+  for (int i = 0; i < CountedMoves; ++i) {
+    reference.inputs.push_back(FaceClick("move " + std::to_string(i + 1),
+                                         FaceCentres[i % 6], (i / 6) % 2 == 0));
+  }
+  std::vector<e2e::Picture> firstPictures;
+  size_t next = 0;
+  e2e::RunScripted([&](const e2e::Picture& now) -> std::optional<e2e::Input> {
+    if (firstPictures.size() < 3) firstPictures.push_back(now);
+    reference.final = now;
+    if (next == reference.inputs.size()) return std::nullopt;
+    return reference.inputs[next++];
+  });
+  if (firstPictures.size() < 3 || next != reference.inputs.size()) {
+    throw std::runtime_error("the scripted reference run ended early");
+  }
+  reference.startUp = firstPictures[0];
+  const e2e::Picture& soundOff = firstPictures[1];
+  const e2e::Picture& turned = firstPictures[2];
+  std::optional<Point> probe = ProbeBetween(soundOff, turned);
+  if (!probe) throw std::runtime_error("a turn of face 3 changed no sticker");
+  reference.probe = *probe;
+  reference.probeColour[0] = soundOff.At(probe->x, probe->y);
+  reference.probeColour[1] = turned.At(probe->x, probe->y);
+  return reference;
+}
+
+// ---------------------------------------------------------------------------
+// One run of the program.
+
+struct RunFigures {
+  double keyToWindowMs = 0, keyToSceneMs = 0;
+  double idleProgramPercent = 0, idleServerPercent = 0;  // clock ticks
+  double idleProgramPrecisePercent = 0, idleServerPrecisePercent = 0;
+  std::vector<double> latencyMs;
+  double moveProgramMs = 0, moveServerMs = 0;  // CPU per move, clock ticks
+  double moveProgramPreciseMs = 0, moveServerPreciseMs = 0;
+  MemoryReading memory;
+  bool finalPictureMatches = false;
+};
+
+class ProgramRun {
+ public:
+  ProgramRun(const std::string& binary, int scale, const Reference& reference)
+      : scale_(scale),
+        reference_(reference),
+        server_(DesktopForScale[scale].width, DesktopForScale[scale].height),
+        x_(server_.Display()),
+        reader_(server_.Display()),
+        process_(binary, Environment()) {}
+
+  RunFigures Measure() {
+    RunFigures figures;
+    StartUp(figures);
+    Idle(figures);
+    ClickAt(SoundButton, 1);
+    Pause(milliseconds(600));
+    Latency(figures);
+    Moves(figures);
+    figures.memory = ReadMemory(process_.Pid());
+    Pause(milliseconds(500));
+    e2e::Picture now;
+    figures.finalPictureMatches =
+        GrabPicture(now) &&
+        e2e::SamePicture(now, reference_.final, {e2e::ElapsedTimeField});
+    x_.Key(XK_Escape);
+    Expect(WaitUntil([&] { return !process_.Running(); }),
+           "the program did not end after ESC");
+    return figures;
+  }
+
+ private:
+  std::vector<std::string> Environment() const {
+    return {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=/tmp", "TERM=xterm",
+            "LANG=C.UTF-8", "DISPLAY=" + server_.Display(),
+            // No sound card here; the cues are off for every figure anyway.
+            "SDL_AUDIODRIVER=dummy"};
+  }
+
+  static void Expect(bool ok, const std::string& what) {
+    if (!ok) throw std::runtime_error(what);
+  }
+
+  // Takes the terminal's output and answers its questions.
+  void Pump(int waitMs) {
+    screen_.Feed(process_.Read(waitMs));
+    const std::string replies = screen_.TakeReplies();
+    if (!replies.empty()) process_.Write(replies);
+  }
+
+  bool WaitUntil(const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + WaitLimit;
+    for (;;) {
+      Pump(0);
+      if (done()) return true;
+      if (Clock::now() >= deadline) return false;
+      Pump(1);
+    }
+  }
+
+  void Pause(milliseconds length) {
+    const auto until = Clock::now() + length;
+    while (Clock::now() < until) {
+      Pump(static_cast<int>(std::max(1.0, MsBetween(Clock::now(), until))));
+    }
+  }
+
+  bool GrabPicture(e2e::Picture& picture) {
+    std::vector<uint32_t> window;
+    const int width = e2e::PictureWidth * scale_;
+    const int height = e2e::PictureHeight * scale_;
+    if (!reader_.Grab(window_, 0, 0, width, height, window)) return false;
+    std::vector<uint32_t> rgb(static_cast<size_t>(e2e::PictureWidth) *
+                              e2e::PictureHeight);
+    for (int y = 0; y < e2e::PictureHeight; ++y) {
+      for (int x = 0; x < e2e::PictureWidth; ++x) {
+        rgb[static_cast<size_t>(y * e2e::PictureWidth + x)] =
+            window[static_cast<size_t>(y * scale_ * width + x * scale_)];
+      }
+    }
+    picture = e2e::PictureFromRgb(rgb, reference_.startUp.palette);
+    return true;
+  }
+
+  // The window once it is shown at the size of the scale.
+  bool FindWindow() {
+    if (window_ == 0) window_ = x_.FindWindow("Mirolaz");
+    if (window_ == 0) return false;
+    if (!x_.GetGeometry(window_, geometry_)) {
+      window_ = 0;
+      return false;
+    }
+    return geometry_.viewable &&
+           geometry_.width == e2e::PictureWidth * scale_ &&
+           geometry_.height == e2e::PictureHeight * scale_;
+  }
+
+  void StartUp(RunFigures& figures) {
+    const e2e::ConsoleSnapshot frontPage = e2e::FrontPageConsole();
+    Expect(WaitUntil([&] {
+             return e2e::CompareConsole(screen_, frontPage).empty() &&
+                    (process_.ModesNow().c_lflag & (ICANON | ECHO)) == 0;
+           }),
+           "the front page did not show");
+    // Let it settle at the wait for the key, as a user would read it.
+    Pause(milliseconds(300));
+    const auto key = Clock::now();
+    process_.Write(" ");
+    bool mapped = false, shown = false;
+    e2e::Picture now;
+    WaitUntil([&] {
+      if (!mapped && FindWindow()) {
+        mapped = true;
+        figures.keyToWindowMs = MsBetween(key, Clock::now());
+      }
+      if (mapped && GrabPicture(now) &&
+          e2e::SamePicture(now, reference_.startUp, {e2e::ElapsedTimeField})) {
+        shown = true;
+        figures.keyToSceneMs = MsBetween(key, Clock::now());
+      }
+      return shown || !process_.Running();
+    });
+    Expect(mapped,
+           "the window did not show at scale " + std::to_string(scale_));
+    Expect(shown, "the window never showed the start-up scene: " +
+                      e2e::DescribeDifference(now, reference_.startUp,
+                                              {e2e::ElapsedTimeField}));
+    x_.Focus(window_);
+  }
+
+  void Idle(RunFigures& figures) {
+    Pause(milliseconds(1000));
+    const CpuReading program = ReadCpu(process_.Pid());
+    const CpuReading server = ReadCpu(server_.Pid());
+    const auto from = Clock::now();
+    Pause(std::chrono::seconds(IdleSeconds));
+    const double seconds = MsBetween(from, Clock::now()) / 1000;
+    const CpuReading programAfter = ReadCpu(process_.Pid());
+    const CpuReading serverAfter = ReadCpu(server_.Pid());
+    auto percent = [&](double cpu) { return 100 * cpu / seconds; };
+    figures.idleProgramPercent =
+        percent(programAfter.statSeconds - program.statSeconds);
+    figures.idleServerPercent =
+        percent(serverAfter.statSeconds - server.statSeconds);
+    figures.idleProgramPrecisePercent =
+        percent(programAfter.preciseSeconds - program.preciseSeconds);
+    figures.idleServerPrecisePercent =
+        percent(serverAfter.preciseSeconds - server.preciseSeconds);
+  }
+
+  void MoveTo(Point at) {
+    x_.MovePointer(geometry_.rootX + at.x * scale_ + scale_ / 2,
+                   geometry_.rootY + at.y * scale_ + scale_ / 2);
+  }
+
+  // Press and release back to back; buttons: 1 left, 2 right.
+  void Press(uint8_t buttons) {
+    const unsigned button = buttons == 1 ? 1 : 3;
+    x_.Button(button, true);
+    x_.Button(button, false);
+  }
+
+  void ClickAt(Point at, uint8_t buttons) {
+    MoveTo(at);
+    Press(buttons);
+  }
+
+  // The probe's colour number now, or NotAColour when it cannot be read.
+  uint8_t ProbeColour() {
+    std::vector<uint32_t> rgb;
+    if (!reader_.Grab(window_, reference_.probe.x * scale_,
+                      reference_.probe.y * scale_, 1, 1, rgb)) {
+      return e2e::NotAColour;
+    }
+    return reference_.startUp.palette.ColourOf(rgb[0]);
+  }
+
+  void Latency(RunFigures& figures) {
+    Expect(ProbeColour() == reference_.probeColour[0],
+           "the probe does not show the colour before the first click");
+    for (int i = 0; i < LatencyClicks; ++i) {
+      // The pointer is there first, so that the click is all the program
+      // has to handle.
+      MoveTo(Face3Centre);
+      Pause(milliseconds(30));
+      const uint8_t expected = reference_.probeColour[(i + 1) % 2];
+      const auto click = Clock::now();
+      Press(i % 2 == 0 ? 1 : 2);
+      const auto limit = click + milliseconds(2000);
+      bool changed = false;
+      while (!changed && Clock::now() < limit) {
+        changed = ProbeColour() == expected;
+      }
+      const auto seen = Clock::now();
+      Expect(changed,
+             "click " + std::to_string(i + 1) + " changed no pixel within 2 s");
+      figures.latencyMs.push_back(MsBetween(click, seen));
+      Pause(std::chrono::duration_cast<milliseconds>(click + LatencySpacing -
+                                                     Clock::now()));
+    }
+  }
+
+  void Moves(RunFigures& figures) {
+    const CpuReading program = ReadCpu(process_.Pid());
+    const CpuReading server = ReadCpu(server_.Pid());
+    const auto start = Clock::now();
+    for (int i = 0; i < CountedMoves; ++i) {
+      const auto due = start + ClickSpacing * i;
+      Pause(std::chrono::duration_cast<milliseconds>(due - Clock::now()));
+      ClickAt(FaceCentres[i % 6], (i / 6) % 2 == 0 ? 1 : 2);
+    }
+    // The last repaint and the wait after the last press.
+    Pause(ClickSpacing + milliseconds(200));
+    const CpuReading programAfter = ReadCpu(process_.Pid());
+    const CpuReading serverAfter = ReadCpu(server_.Pid());
+    auto perMove = [](double cpu) { return 1000 * cpu / CountedMoves; };
+    figures.moveProgramMs =
+        perMove(programAfter.statSeconds - program.statSeconds);
+    figures.moveServerMs =
+        perMove(serverAfter.statSeconds - server.statSeconds);
+    figures.moveProgramPreciseMs =
+        perMove(programAfter.preciseSeconds - program.preciseSeconds);
+    figures.moveServerPreciseMs =
+        perMove(serverAfter.preciseSeconds - server.preciseSeconds);
+  }
+
+  int scale_;
+  const Reference& reference_;
+  measure::XvfbServer server_;
+  e2e::XClient x_;
+  WindowReader reader_;
+  e2e::TerminalScreen screen_;
+  e2e::PtyProcess process_;
+  e2e::XClient::WindowId window_ = 0;
+  e2e::XClient::Geometry geometry_;
+};
+
+// ---------------------------------------------------------------------------
+// The report.
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle]
+                                : (values[middle - 1] + values[middle]) / 2;
+}
+
+double MedianOf(const std::vector<RunFigures>& runs,
+                const std::function<double(const RunFigures&)>& figure) {
+  std::vector<double> values;
+  for (const RunFigures& run : runs) values.push_back(figure(run));
+  return Median(values);
+}
+
+std::string Join(const std::vector<RunFigures>& runs,
+                 const std::function<double(const RunFigures&)>& figure,
+                 int decimals) {
+  std::string text;
+  for (const RunFigures& run : runs) {
+    char value[32];
+    std::snprintf(value, sizeof value, "%s%.*f", text.empty() ? "" : " ",
+                  decimals, figure(run));
+    text += value;
+  }
+  return text;
+}
+
+struct Row {
+  const char* figure;
+  const char* unit;
+  int decimals;
+  std::function<double(const RunFigures&)> value;
+  double goal;  // negative: no goal, shown for the record
+  const char* goalText;
+};
+
+void Report(int scale, const std::vector<RunFigures>& runs) {
+  const std::vector<Row> rows = {
+      {"key at front page -> window mapped", "ms", 1,
+       [](const RunFigures& r) { return r.keyToWindowMs; }, -1, ""},
+      {"key at front page -> start-up scene shown", "ms", 1,
+       [](const RunFigures& r) { return r.keyToSceneMs; }, 80, "<= 80 ms"},
+      {"idle CPU, program (ticks)", "%", 2,
+       [](const RunFigures& r) { return r.idleProgramPercent; }, 0.05, "0.0 %"},
+      {"idle CPU, program (run time)", "%", 4,
+       [](const RunFigures& r) { return r.idleProgramPrecisePercent; }, 0.05,
+       "0.0 %"},
+      {"idle CPU, Xvfb (ticks)", "%", 2,
+       [](const RunFigures& r) { return r.idleServerPercent; }, 0.05, "0.0 %"},
+      {"idle CPU, Xvfb (run time)", "%", 4,
+       [](const RunFigures& r) { return r.idleServerPrecisePercent; }, 0.05,
+       "0.0 %"},
+      {"click -> changed pixels, median", "ms", 2,
+       [](const RunFigures& r) { return Median(r.latencyMs); }, 17, "<= 17 ms"},
+      {"click -> changed pixels, max", "ms", 2,
+       [](const RunFigures& r) {
+         return *std::max_element(r.latencyMs.begin(), r.latencyMs.end());
+       },
+       17, "<= 17 ms"},
+      {"CPU per move, program (ticks)", "ms", 2,
+       [](const RunFigures& r) { return r.moveProgramMs; },
+       scale == 1 ? 1.0 : 3.0, scale == 1 ? "<= 1 ms" : "<= 3 ms"},
+      {"CPU per move, program (run time)", "ms", 3,
+       [](const RunFigures& r) { return r.moveProgramPreciseMs; },
+       scale == 1 ? 1.0 : 3.0, scale == 1 ? "<= 1 ms" : "<= 3 ms"},
+      {"CPU per move, Xvfb (ticks)", "ms", 2,
+       [](const RunFigures& r) { return r.moveServerMs; }, -1, ""},
+      {"CPU per move, Xvfb (run time)", "ms", 3,
+       [](const RunFigures& r) { return r.moveServerPreciseMs; }, -1, ""},
+      {"RSS while playing", "MiB", 1,
+       [](const RunFigures& r) { return r.memory.rssMiB; }, 16, "<= 16 MiB"},
+      {"peak RSS", "MiB", 1,
+       [](const RunFigures& r) { return r.memory.peakRssMiB; }, -1, ""},
+      {"PSS while playing", "MiB", 1,
+       [](const RunFigures& r) { return r.memory.pssMiB; }, -1, ""},
+  };
+  std::printf("\nScale %d (Xvfb %dx%d), median of %zu runs\n", scale,
+              DesktopForScale[scale].width, DesktopForScale[scale].height,
+              runs.size());
+  std::printf("%-44s %12s  %-10s %-4s  %s\n", "figure", "median", "goal", "",
+              "each run");
+  for (const Row& row : rows) {
+    const double median = MedianOf(runs, row.value);
+    const char* verdict =
+        row.goal < 0 ? "" : (median <= row.goal ? "met" : "MISS");
+    char value[32];
+    std::snprintf(value, sizeof value, "%.*f %s", row.decimals, median,
+                  row.unit);
+    std::printf("%-44s %12s  %-10s %-4s  %s\n", row.figure, value, row.goalText,
+                verdict, Join(runs, row.value, row.decimals).c_str());
+  }
+  int matched = 0;
+  for (const RunFigures& run : runs) matched += run.finalPictureMatches ? 1 : 0;
+  std::printf(
+      "final picture as in the scripted run (every click one turn): "
+      "%d of %zu runs\n",
+      matched, runs.size());
+}
+
+struct Options {
+  int runs = 3;
+  std::vector<int> scales = {1, 2};
+  std::string binary = MIROLAZ_BINARY;
+};
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--runs=", 0) == 0) {
+      options.runs = std::max(1, std::atoi(arg.c_str() + 7));
+    } else if (arg == "--scale=1" || arg == "--scale=2") {
+      options.scales = {arg.back() - '0'};
+    } else if (arg == "--scale=both") {
+      options.scales = {1, 2};
+    } else if (arg.rfind("--binary=", 0) == 0) {
+      options.binary = arg.substr(9);
+    } else {
+      throw std::runtime_error(
+          "usage: measure_program [--runs=N] [--scale=1|2|both] "
+          "[--binary=PATH]");
+    }
+  }
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const Options options = ParseOptions(argc, argv);
+    if (!measure::XvfbInstalled()) {
+      std::fprintf(stderr,
+                   "measure_program: no Xvfb on PATH (scripts/setup.sh test "
+                   "installs it)\n");
+      return 1;
+    }
+    if (access(options.binary.c_str(), X_OK) != 0) {
+      std::fprintf(stderr, "measure_program: no program at %s\n",
+                   options.binary.c_str());
+      return 1;
+    }
+    const Reference reference = MakeReference();
+    std::printf(
+        "Program: %s\n"
+        "Each run: the key at the front page, %d s idle, SOUND off, %d clicks "
+        "on face 3 (latency: press sent -> probe pixel at (%d, %d) changed), "
+        "%d clicks on face centres %d ms apart (CPU per move: CPU delta / "
+        "%d), then memory.\n"
+        "CPU 'ticks': utime+stime of /proc/<pid>/stat; 'run time': the "
+        "threads' run time in /proc/<pid>/task/*/schedstat.\n",
+        options.binary.c_str(), IdleSeconds, LatencyClicks, reference.probe.x,
+        reference.probe.y, CountedMoves, static_cast<int>(ClickSpacing.count()),
+        CountedMoves);
+    bool failed = false;
+    for (int scale : options.scales) {
+      std::vector<RunFigures> runs;
+      for (int i = 0; i < options.runs; ++i) {
+        try {
+          ProgramRun run(options.binary, scale, reference);
+          runs.push_back(run.Measure());
+        } catch (const std::exception& error) {
+          failed = true;
+          std::printf("scale %d, run %d failed: %s\n", scale, i + 1,
+                      error.what());
+        }
+        std::fflush(stdout);
+      }
+      if (!runs.empty()) Report(scale, runs);
+    }
+    return failed ? 1 : 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "measure_program: %s\n", error.what());
+    return 1;
+  }
+}

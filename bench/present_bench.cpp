@@ -1,0 +1,284 @@
+// What the real window costs: a present at scale 1 and 2, and a whole
+// counted turn with sound off through the backend of the real program, its
+// repaint and what it presents. The window needs an X display: with DISPLAY
+// unset each scale gets a private Xvfb whose screen gives the window that
+// scale; with DISPLAY set, a scale that display does not give is skipped.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display/scene.h"
+#include "display/screen_layout.h"
+#include "interaction/face_selection.h"
+#include "interaction/main_loop.h"
+#include "interaction/mouse_layer.h"
+#include "interaction/sound_cues.h"
+#include "model/face_turns.h"
+#include "model/move_history.h"
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/framebuffer.h"
+#include "platform/graph.h"
+#include "platform/input.h"
+#include "platform/sdl/sdl_backend.h"
+#include "xvfb_server.h"
+
+namespace {
+
+// The real program's backend, counting what reaches the window.
+class CountingBackend : public platform::SdlBackend {
+ public:
+  void Present(const uint8_t* pixels, const uint32_t* rgb) override {
+    ++presents;
+    SdlBackend::Present(pixels, rgb);
+  }
+  int64_t presents = 0;
+};
+
+// Desktops on which 640x480 fits 1, 2 times (with room for a title bar).
+struct Desktop {
+  int width, height;
+};
+constexpr Desktop DesktopForScale[] = {{0, 0}, {1024, 768}, {1920, 1080}};
+
+// The backend takes the terminal for the program's text mode. The
+// benchmark's own report must stay readable, so it is built while the
+// standard streams point elsewhere and never learns of the terminal.
+std::unique_ptr<CountingBackend> BackendAwayFromTerminal() {
+  int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+  int saved[3];
+  for (int fd = 0; fd < 3; ++fd) {
+    saved[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    dup2(null, fd);
+  }
+  auto backend = std::make_unique<CountingBackend>();
+  for (int fd = 0; fd < 3; ++fd) {
+    if (saved[fd] < 0) continue;
+    dup2(saved[fd], fd);
+    close(saved[fd]);
+  }
+  close(null);
+  return backend;
+}
+
+// What outlives one benchmark run: the backend and the private servers.
+struct Machine {
+  std::string userDisplay;
+  std::map<int, std::unique_ptr<measure::XvfbServer>> servers;
+  std::unique_ptr<CountingBackend> backend;
+
+  Machine() {
+    const char* display = std::getenv("DISPLAY");
+    if (display != nullptr) userDisplay = display;
+  }
+  ~Machine() {
+    // The window goes before the server it is on.
+    backend.reset();
+    servers.clear();
+  }
+};
+
+Machine& TheMachine() {
+  static Machine machine;
+  return machine;
+}
+
+// The scale of the one window SDL has open (window numbers start at 1 on
+// each start of SDL's video).
+int OpenWindowScale() {
+  for (Uint32 id = 1; id < 256; ++id) {
+    SDL_Window* window = SDL_GetWindowFromID(id);
+    if (window == nullptr) continue;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    return width / platform::ScreenWidth;
+  }
+  return 0;
+}
+
+void CloseScene() {
+  CloseGraph();
+  platform::SetBackend(nullptr);
+}
+
+// Opens the window at the scale and draws the start-up scene in it, as
+// start-up does; false, with the benchmark skipped and the reason given,
+// when that cannot be had.
+bool OpenScene(benchmark::State& state, int scale) {
+  Machine& machine = TheMachine();
+  if (machine.userDisplay.empty()) {
+    if (!measure::XvfbInstalled()) {
+      state.SkipWithError(
+          "DISPLAY is unset and there is no Xvfb to start (scripts/setup.sh "
+          "test installs it): no window to measure");
+      return false;
+    }
+    std::unique_ptr<measure::XvfbServer>& server = machine.servers[scale];
+    if (!server) {
+      try {
+        Desktop desktop = DesktopForScale[scale];
+        server = std::make_unique<measure::XvfbServer>(desktop.width,
+                                                       desktop.height);
+      } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return false;
+      }
+    }
+    setenv("DISPLAY", server->Display().c_str(), 1);
+  }
+  if (!machine.backend) machine.backend = BackendAwayFromTerminal();
+  platform::SetBackend(machine.backend.get());
+  platform::ResetConsole();
+  platform::ResetInput();
+  platform::ResetGraphics();
+  if (!machine.backend->PointerAvailable()) {
+    platform::SetBackend(nullptr);
+    state.SkipWithError("SDL came up on no X display: no window to measure");
+    return false;
+  }
+  int16_t driver = VGA, mode = VGAHi;
+  RegisterBGIdriver(&EgaVgaDriver);
+  RegisterBGIfont(&TriplexFontData);
+  InitGraph(driver, mode, "");
+  if (GraphResult() != grOk) {
+    platform::SetBackend(nullptr);
+    state.SkipWithError("the window did not open");
+    return false;
+  }
+  MaxX = GetMaxX();
+  MaxY = GetMaxY();
+  ComputeLayout();
+  DrawScene();
+  ResetMouse();
+  platform::PresentIfChanged();
+  int got = OpenWindowScale();
+  if (got != scale) {
+    CloseScene();
+    std::string why = "this display gives the window the scale " +
+                      std::to_string(got) + ", not " + std::to_string(scale) +
+                      " (unset DISPLAY to measure on a private Xvfb)";
+    state.SkipWithError(why.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Two pictures that differ on every row, shown in turn: each present
+// converts and shows the whole screen.
+void BM_PresentWholeScreen(benchmark::State& state) {
+  int scale = static_cast<int>(state.range(0));
+  if (!OpenScene(state, scale)) return;
+  CountingBackend& backend = *TheMachine().backend;
+  const size_t size =
+      static_cast<size_t>(platform::ScreenWidth) * platform::ScreenHeight;
+  std::vector<uint8_t> frames[2] = {
+      std::vector<uint8_t>(platform::Pixels(), platform::Pixels() + size),
+      std::vector<uint8_t>(size)};
+  for (size_t i = 0; i < size; ++i) {
+    frames[1][i] = static_cast<uint8_t>((frames[0][i] + 1) & 0x0F);
+  }
+  uint32_t rgb[16];
+  platform::PaletteRgb(rgb);
+  size_t next = 0;
+  for (auto _ : state) {
+    backend.Present(frames[next].data(), rgb);
+    next ^= 1;
+  }
+  CloseScene();
+  state.SetLabel("scale " + std::to_string(scale) + ", all 480 rows");
+}
+BENCHMARK(BM_PresentWholeScreen)
+    ->ArgName("scale")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+
+// TurnFace with sound off and the present that follows it; one face turned
+// the same way each time, so every pass changes the picture.
+void BM_CountedTurnWindow(benchmark::State& state) {
+  int scale = static_cast<int>(state.range(0));
+  if (!OpenScene(state, scale)) return;
+  CountingBackend& backend = *TheMachine().backend;
+  SoundEnabled = false;
+  Scrambling = false;
+  Undoing = false;
+  MoveCount = 0;
+  CurrentFace = 3;
+  CurrentDirection = 'R';
+  int64_t presents = backend.presents;
+  for (auto _ : state) {
+    TurnFace();
+    platform::PresentIfChanged();
+  }
+  state.counters["presents_per_turn"] =
+      benchmark::Counter(static_cast<double>(backend.presents - presents) /
+                         static_cast<double>(state.iterations()));
+  ClearHistory(MoveHistory);
+  MoveCount = 0;
+  CloseScene();
+  state.SetLabel("scale " + std::to_string(scale));
+}
+BENCHMARK(BM_CountedTurnWindow)
+    ->ArgName("scale")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+
+// A click on face 3's centre as the main loop hands it on: SelectFace (the
+// cursor hidden, the status line cleared, the turn, the elapsed time, the
+// cursor shown), then the wait that follows. The user's clicks come well
+// apart, so each one follows a pause of more than a frame (not timed).
+void BM_ClickedTurnWindow(benchmark::State& state) {
+  int scale = static_cast<int>(state.range(0));
+  if (!OpenScene(state, scale)) return;
+  CountingBackend& backend = *TheMachine().backend;
+  SoundEnabled = false;
+  Scrambling = false;
+  Undoing = false;
+  MoveCount = 0;
+  ShowMouse();
+  platform::ShowDrawing(platform::Moment::Waiting);
+  int64_t presents = backend.presents;
+  bool left = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    InputCode = ClickCode;
+    MouseState.MouseX = 514;
+    MouseState.MouseY = 304;
+    MouseState.RawButtons = left ? 1 : 2;
+    left = !left;
+    state.ResumeTiming();
+    SelectFace();
+    platform::ShowDrawing(platform::Moment::Waiting);
+  }
+  state.counters["presents_per_turn"] =
+      benchmark::Counter(static_cast<double>(backend.presents - presents) /
+                         static_cast<double>(state.iterations()));
+  HideMouse();
+  ClearHistory(MoveHistory);
+  MoveCount = 0;
+  CloseScene();
+  state.SetLabel("scale " + std::to_string(scale));
+}
+BENCHMARK(BM_ClickedTurnWindow)
+    ->ArgName("scale")
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+
+}  // namespace

@@ -4,7 +4,7 @@
 #   scripts/setup.sh test    that, and what the tests need
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev
+build_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev
   libgtest-dev libbenchmark-dev console-setup-linux hershey-fonts-data gzip)
 test_packages=(xvfb xauth libx11-dev libxtst-dev
   dpkg-dev file man-db bsdextrautils desktop-file-utils lintian)

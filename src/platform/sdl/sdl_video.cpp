@@ -65,6 +65,11 @@ bool SdlVideo::Open() {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // A click that gives the window the focus is a click like any other. SDL
+  // drops a press taken in within 10 ms of the focus, and it judges that by
+  // when it reads them: a program held up while its window got the focus
+  // takes both in at once and would lose the click.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   int scale = WindowScale();
   window_ = SDL_CreateWindow("Mirolaz", SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
@@ -206,8 +211,13 @@ void SdlVideo::TakeEvents(std::deque<InputEvent>& out) {
 void SdlVideo::Wait(int timeoutMs) {
   if (!videoUp_) return;
   if (xFd_ >= 0) {
-    // Every event that Xlib had read has been taken (TakeEvents): what
-    // comes next comes through the connection.
+    // Events that Xlib (or XCB below it) read in while waiting for a reply
+    // after SDL's last look are not on the connection any more: a poll
+    // would sleep on them. Sleep only when nothing at all is queued.
+    if (XPendingEvents(window_) ||
+        SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+      return;
+    }
     pollfd fd = {xFd_, POLLIN, 0};
     poll(&fd, 1, timeoutMs);
     return;

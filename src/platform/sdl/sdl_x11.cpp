@@ -4,14 +4,28 @@
 
 namespace platform {
 
-int X11ConnectionFd(SDL_Window* window) {
+namespace {
+
+Display* X11Display(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
-      info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr) {
-    return -1;
+      info.subsystem != SDL_SYSWM_X11) {
+    return nullptr;
   }
-  return ConnectionNumber(info.info.x11.display);
+  return info.info.x11.display;
+}
+
+}  // namespace
+
+int X11ConnectionFd(SDL_Window* window) {
+  Display* display = X11Display(window);
+  return display == nullptr ? -1 : ConnectionNumber(display);
+}
+
+bool XPendingEvents(SDL_Window* window) {
+  Display* display = X11Display(window);
+  return display != nullptr && XPending(display) > 0;
 }
 
 }  // namespace platform

@@ -18,4 +18,9 @@ namespace platform {
 // sending such events at all.
 int X11ConnectionFd(SDL_Window* window);
 
+// Whether events wait on the window's X connection that SDL has not taken
+// yet: read already (by a reply's wait) or readable now. Flushes the
+// requests first, as SDL does before it looks.
+bool XPendingEvents(SDL_Window* window);
+
 }  // namespace platform

@@ -1,0 +1,103 @@
+// The real window on an X server of its own: a click is never lost, not
+// even the one that gives the window the focus, and the event wait wakes
+// for events that were read off the connection before it sleeps.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/sdl/sdl_video.h"
+#include "support/e2e_process.h"
+#include "support/e2e_x11.h"
+
+namespace {
+
+using platform::InputEvent;
+using Kind = platform::InputEvent::Kind;
+
+class SdlWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb_ = std::make_unique<e2e::Xvfb>();
+    x_ = std::make_unique<e2e::XClient>(xvfb_->Display());
+    setenv("DISPLAY", xvfb_->Display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    video_ = std::make_unique<platform::SdlVideo>();
+    ASSERT_TRUE(video_->PointerAvailable());
+    ASSERT_TRUE(video_->Open());
+    window_ = x_->FindWindow("Mirolaz");
+    ASSERT_NE(window_, 0u);
+    ASSERT_TRUE(x_->GetGeometry(window_, geometry_));
+    Settle();
+  }
+
+  void TearDown() override {
+    video_.reset();
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+  }
+
+  // Takes what the window brings (mapping, exposure, focus) until it has
+  // been quiet for a while; bounded.
+  void Settle() {
+    std::deque<InputEvent> ignored;
+    for (int i = 0; i < 50; ++i) {
+      video_->TakeEvents(ignored);
+      x_->Sync();
+      video_->Wait(20);
+    }
+    video_->TakeEvents(ignored);
+  }
+
+  // What the window gives, waiting (bounded) until a button comes up.
+  std::string ButtonsUntilRelease() {
+    std::deque<InputEvent> events;
+    std::string buttons;
+    for (int i = 0; i < 100 && buttons.find("up") == std::string::npos; ++i) {
+      video_->Wait(50);
+      video_->TakeEvents(events);
+      for (const InputEvent& e : events) {
+        if (e.kind == Kind::ButtonDown) buttons += "down ";
+        if (e.kind == Kind::ButtonUp) buttons += "up ";
+      }
+      events.clear();
+    }
+    return buttons;
+  }
+
+  void Click() {
+    x_->MovePointer(geometry_.rootX + 100, geometry_.rootY + 100);
+    x_->Button(1, true);
+    x_->Button(1, false);
+    x_->Sync();
+  }
+
+  std::unique_ptr<e2e::Xvfb> xvfb_;
+  std::unique_ptr<e2e::XClient> x_;
+  std::unique_ptr<platform::SdlVideo> video_;
+  e2e::XClient::WindowId window_ = 0;
+  e2e::XClient::Geometry geometry_;
+};
+
+TEST_F(SdlWindow, AClickTakenInWithTheFocusIsAClick) {
+  // The focus goes elsewhere and comes back with a click, all before the
+  // program looks: it takes the focus and the click in one go.
+  x_->Focus(0);
+  x_->Sync();
+  Settle();
+  x_->Focus(window_);
+  Click();
+  EXPECT_EQ(ButtonsUntilRelease(), "down up ");
+}
+
+TEST_F(SdlWindow, AClickOnTheFocusedWindowIsAClick) {
+  x_->Focus(window_);
+  x_->Sync();
+  Settle();
+  Click();
+  EXPECT_EQ(ButtonsUntilRelease(), "down up ");
+}
+
+}  // namespace

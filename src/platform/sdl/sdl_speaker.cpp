@@ -14,9 +14,11 @@ constexpr int16_t Amplitude = 5000;  // about a sixth of full scale
 // driver (used to record the sound in tests) needs to keep real time.
 constexpr Uint16 DeviceSamples = 441;
 // How far the wave is queued ahead of the device: enough that the queue
-// never runs dry between the 2 ms steps of a sweep, little enough that a
-// tone still sounds with the picture it goes with.
-constexpr uint64_t Lead = 20000;  // microseconds
+// does not run dry when a busy machine wakes the program late from one of
+// a sweep's 2 ms steps (the device takes a whole 10 ms period at a time,
+// so only the rest is slack), little enough that a tone still sounds with
+// the picture it goes with.
+constexpr uint64_t Lead = 50000;  // microseconds
 constexpr uint64_t DryQueue = 1000;
 constexpr uint64_t FeedInterval = 5000;   // a tone left on while waiting
 constexpr uint64_t QuietClose = 5000000;  // device let go after 5 s quiet

@@ -3,6 +3,7 @@
 // turns, no more and no fewer.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ TEST(E2eClicks, AHundredQuickClicksAreAHundredTurns) {
   // Faces 3, 1, 6 in view B and 4, 5, 2 in view A.
   constexpr Centre centres[6] = {{514, 304}, {476, 212}, {401, 279},
                                  {200, 125}, {87, 137},  {162, 224}};
+  // SOUND first, so that a turn takes no longer than its repaint; a miss
+  // last, which shows that no click is still to be handled.
   std::vector<Input> inputs;
   inputs.push_back(ClickInput("SOUND, now off", 385, 11, 1));
   for (int i = 0; i < Clicks; ++i) {
@@ -30,13 +33,7 @@ TEST(E2eClicks, AHundredQuickClicksAreAHundredTurns) {
     inputs.push_back(
         ClickInput("click " + std::to_string(i + 1), c.x, c.y, button));
   }
-  Picture afterClicks, afterMiss;
-  RunScriptedAtTimes(inputs, 1000, SpacingMs, &afterClicks);
-  ASSERT_EQ(MoveCount, Clicks) << "the scripted run itself lost clicks";
-  std::vector<Input> withMiss = inputs;
-  withMiss.push_back(ClickInput("a miss", 320, 420, 1));
-  RunScriptedAtTimes(withMiss, 1000, SpacingMs, &afterMiss);
-  const Palette& palette = afterClicks.palette;
+  inputs.push_back(ClickInput("a miss", 320, 420, 1));
 
   const ConsoleSnapshot frontPage = FrontPageConsole();
   RealRun run(MIROLAZ_BINARY);
@@ -45,35 +42,38 @@ TEST(E2eClicks, AHundredQuickClicksAreAHundredTurns) {
   ASSERT_TRUE(run.TypeInTerminal(" "));
   ASSERT_TRUE(run.WaitForWindow(&why)) << why;
 
-  // The scene is up once the SOUND disc shows dark grey: the program shows
-  // the scene when it first waits for input.
-  Picture now;
-  ASSERT_TRUE(run.WaitUntil([&] {
-    return run.GrabPicture(palette, now) &&
-           now.At(385, 11) == palette.Canonical(8);
-  })) << "the SOUND disc never showed dark grey";
-
-  // SOUND first, so that a turn takes no longer than its repaint, then the
-  // clicks; all 300 ms apart, as in the scripted run. (A click sent during
-  // SOUND's pause and the repeat wait after it would share one poll with
-  // the next click, and the two would be one.)
-  const auto start = Clock::now();
-  for (size_t i = 0; i < inputs.size(); ++i) {
-    const auto due = start + milliseconds(SpacingMs) * static_cast<int>(i);
-    run.WaitUntil([&] { return Clock::now() >= due; });
-    ASSERT_TRUE(run.Process().Running())
-        << "the program ended before " << inputs[i].name;
-    run.Send(inputs[i]);
-  }
-  EXPECT_TRUE(
-      run.WaitForPicture(afterClicks, {ElapsedTimeField}, &why, "100 clicks"))
-      << why;
-  // A click handled late would turn a face after the picture above; the
-  // miss shows that everything before it has been handled.
-  run.Send(withMiss.back());
-  EXPECT_TRUE(run.WaitForPicture(afterMiss, {ElapsedTimeField}, &why,
-                                 "100 clicks and a miss"))
-      << why;
+  // Each click goes out 300 ms after the one before, and not before the
+  // window shows what that one did. Two clicks that reach the program
+  // between the same two reads of the mouse are one click, as on the old
+  // machine; a busy machine that is slow to turn a face must not make two
+  // of our clicks share a read, or the test would judge the scheduler.
+  size_t handled = 0;
+  auto lastSent = Clock::now();
+  ScriptedOptions options;
+  options.spacingMs = SpacingMs;
+  RunScripted(
+      [&](const Picture& now) -> std::optional<Input> {
+        const std::string name =
+            handled == 0 ? "start-up" : inputs[handled - 1].name;
+        if (!run.WaitForPicture(now, {ElapsedTimeField}, &why, name)) {
+          ADD_FAILURE() << why;
+          return std::nullopt;
+        }
+        if (handled == inputs.size()) return std::nullopt;
+        const auto due = lastSent + milliseconds(SpacingMs);
+        run.WaitUntil([&] { return Clock::now() >= due; });
+        const Input& input = inputs[handled++];
+        if (!run.Process().Running()) {
+          ADD_FAILURE() << "the program ended before " << input.name;
+          return std::nullopt;
+        }
+        lastSent = Clock::now();
+        EXPECT_TRUE(run.Send(input)) << input.name;
+        return input;
+      },
+      options);
+  EXPECT_EQ(handled, inputs.size());
+  EXPECT_EQ(MoveCount, Clicks) << "the scripted run itself lost clicks";
 }
 
 }  // namespace

@@ -8,13 +8,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "display/scene.h"
@@ -236,10 +234,10 @@ BENCHMARK(BM_CountedTurnWindow)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime();
 
-// A click on face 3's centre as the main loop hands it on: SelectFace (the
-// cursor hidden, the status line cleared, the turn, the elapsed time, the
-// cursor shown), then the wait that follows. The user's clicks come well
-// apart, so each one follows a pause of more than a frame (not timed).
+// A click on face 3's centre as the main loop takes it and hands it on:
+// the poll that finds the click, SelectFace (the cursor hidden, the status
+// line cleared, the turn, the elapsed time, the cursor shown), then the
+// wait that follows, where what was drawn is shown.
 void BM_ClickedTurnWindow(benchmark::State& state) {
   int scale = static_cast<int>(state.range(0));
   if (!OpenScene(state, scale)) return;
@@ -253,14 +251,12 @@ void BM_ClickedTurnWindow(benchmark::State& state) {
   int64_t presents = backend.presents;
   bool left = true;
   for (auto _ : state) {
-    state.PauseTiming();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    platform::ShowDrawing(platform::Moment::Waiting);
     InputCode = ClickCode;
     MouseState.MouseX = 514;
     MouseState.MouseY = 304;
     MouseState.RawButtons = left ? 1 : 2;
     left = !left;
-    state.ResumeTiming();
     SelectFace();
     platform::ShowDrawing(platform::Moment::Waiting);
   }
@@ -277,7 +273,6 @@ BENCHMARK(BM_ClickedTurnWindow)
     ->ArgName("scale")
     ->Arg(1)
     ->Arg(2)
-    ->Iterations(200)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime();
 

@@ -207,6 +207,9 @@ class WindowReader {
 struct Reference {
   e2e::Picture startUp;
   e2e::Picture final;
+  // A pixel the start-up scene does not show black, as the window is
+  // before the scene.
+  Point sceneProbe = {0, 0};
   Point probe = {0, 0};
   uint8_t probeColour[2] = {0, 0};  // after an even, an odd number of clicks
   std::vector<e2e::Input> inputs;   // SOUND, the latency clicks, the moves
@@ -260,6 +263,14 @@ Reference MakeReference() {
     throw std::runtime_error("the scripted reference run ended early");
   }
   reference.startUp = firstPictures[0];
+  const e2e::Picture& scene = reference.startUp;
+  for (int y = e2e::PictureHeight / 2; y < e2e::PictureHeight; ++y) {
+    const uint8_t colour = scene.At(e2e::PictureWidth / 2, y);
+    if (scene.palette.rgb[colour] != 0) {
+      reference.sceneProbe = {e2e::PictureWidth / 2, y};
+      break;
+    }
+  }
   const e2e::Picture& soundOff = firstPictures[1];
   const e2e::Picture& turned = firstPictures[2];
   std::optional<Point> probe = ProbeBetween(soundOff, turned);
@@ -275,6 +286,7 @@ Reference MakeReference() {
 
 struct RunFigures {
   double keyToWindowMs = 0, keyToSceneMs = 0;
+  bool sceneInOnePresent = false;
   double idleProgramPercent = 0, idleServerPercent = 0;  // clock ticks
   double idleProgramPrecisePercent = 0, idleServerPrecisePercent = 0;
   std::vector<double> latencyMs;
@@ -396,20 +408,38 @@ class ProgramRun {
     Pause(milliseconds(300));
     const auto key = Clock::now();
     process_.Write(" ");
+    // The window shows black until the scene comes in one present: the
+    // moment one pixel changes to the scene's colour is taken, and then
+    // the whole picture must be the scene (else the moment it is).
+    const uint8_t sceneColour =
+        reference_.startUp.At(reference_.sceneProbe.x, reference_.sceneProbe.y);
+    const auto deadline = key + WaitLimit;
     bool mapped = false, shown = false;
+    std::optional<Clock::time_point> probeChanged;
     e2e::Picture now;
-    WaitUntil([&] {
-      if (!mapped && FindWindow()) {
-        mapped = true;
-        figures.keyToWindowMs = MsBetween(key, Clock::now());
+    while (!shown && process_.Running() && Clock::now() < deadline) {
+      Pump(0);
+      if (!mapped) {
+        mapped = FindWindow();
+        if (mapped) figures.keyToWindowMs = MsBetween(key, Clock::now());
+        continue;
       }
-      if (mapped && GrabPicture(now) &&
+      if (!probeChanged) {
+        if (ColourAt(reference_.sceneProbe) == sceneColour) {
+          probeChanged = Clock::now();
+        }
+        continue;
+      }
+      if (GrabPicture(now) &&
           e2e::SamePicture(now, reference_.startUp, {e2e::ElapsedTimeField})) {
         shown = true;
-        figures.keyToSceneMs = MsBetween(key, Clock::now());
+        figures.keyToSceneMs = MsBetween(key, *probeChanged);
+        figures.sceneInOnePresent = true;
+      } else {
+        probeChanged = Clock::now();
+        figures.sceneInOnePresent = false;
       }
-      return shown || !process_.Running();
-    });
+    }
     Expect(mapped,
            "the window did not show at scale " + std::to_string(scale_));
     Expect(shown, "the window never showed the start-up scene: " +
@@ -455,18 +485,18 @@ class ProgramRun {
     Press(buttons);
   }
 
-  // The probe's colour number now, or NotAColour when it cannot be read.
-  uint8_t ProbeColour() {
+  // The colour number at a point of the picture now, or NotAColour when
+  // it cannot be read.
+  uint8_t ColourAt(Point at) {
     std::vector<uint32_t> rgb;
-    if (!reader_.Grab(window_, reference_.probe.x * scale_,
-                      reference_.probe.y * scale_, 1, 1, rgb)) {
+    if (!reader_.Grab(window_, at.x * scale_, at.y * scale_, 1, 1, rgb)) {
       return e2e::NotAColour;
     }
     return reference_.startUp.palette.ColourOf(rgb[0]);
   }
 
   void Latency(RunFigures& figures) {
-    Expect(ProbeColour() == reference_.probeColour[0],
+    Expect(ColourAt(reference_.probe) == reference_.probeColour[0],
            "the probe does not show the colour before the first click");
     for (int i = 0; i < LatencyClicks; ++i) {
       // The pointer is there first, so that the click is all the program
@@ -479,7 +509,7 @@ class ProgramRun {
       const auto limit = click + milliseconds(2000);
       bool changed = false;
       while (!changed && Clock::now() < limit) {
-        changed = ProbeColour() == expected;
+        changed = ColourAt(reference_.probe) == expected;
       }
       const auto seen = Clock::now();
       Expect(changed,
@@ -623,6 +653,12 @@ void Report(int scale, const std::vector<RunFigures>& runs) {
     std::printf("%-44s %12s  %-10s %-4s  %s\n", row.figure, value, row.goalText,
                 verdict, Join(runs, row.value, row.decimals).c_str());
   }
+  int whole = 0;
+  for (const RunFigures& run : runs) whole += run.sceneInOnePresent ? 1 : 0;
+  std::printf(
+      "start-up scene whole when its first pixel showed: %d of %zu "
+      "runs\n",
+      whole, runs.size());
   int matched = 0;
   for (const RunFigures& run : runs) matched += run.finalPictureMatches ? 1 : 0;
   std::printf(
@@ -681,16 +717,18 @@ int main(int argc, char** argv) {
     const Reference reference = MakeReference();
     std::printf(
         "Program: %s\n"
-        "Each run: the key at the front page, %d s idle, SOUND off, %d clicks "
+        "Each run: the key at the front page (start-up: key written to the "
+        "terminal -> pixel (%d, %d) shows the scene, then the whole picture "
+        "checked), %d s idle, SOUND off, %d clicks "
         "on face 3 (latency: press sent -> probe pixel at (%d, %d) changed), "
         "%d clicks on face centres %d ms apart (CPU per move: CPU delta / "
         "%d), then memory.\n"
         "CPU 'ticks': utime+stime of /proc/<pid>/stat (per move in steps of "
         "%.2f ms); 'run time': the threads' run time in "
         "/proc/<pid>/task/*/schedstat (nanoseconds).\n",
-        options.binary.c_str(), IdleSeconds, LatencyClicks, reference.probe.x,
-        reference.probe.y, CountedMoves, static_cast<int>(ClickSpacing.count()),
-        CountedMoves,
+        options.binary.c_str(), reference.sceneProbe.x, reference.sceneProbe.y,
+        IdleSeconds, LatencyClicks, reference.probe.x, reference.probe.y,
+        CountedMoves, static_cast<int>(ClickSpacing.count()), CountedMoves,
         1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / CountedMoves);
     for (const std::string& extra : options.env) {
       std::printf("Added to the program's environment: %s\n", extra.c_str());

@@ -70,6 +70,9 @@ bool SdlVideo::Open() {
   // when it reads them: a program held up while its window got the focus
   // takes both in at once and would lose the click.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // X already grabs the pointer for the window while a button is down;
+  // SDL's own capture adds a grab and a round trip to every click.
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   int scale = WindowScale();
   window_ = SDL_CreateWindow("Mirolaz", SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,

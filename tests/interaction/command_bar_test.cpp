@@ -17,25 +17,7 @@ namespace {
 
 using namespace probe;
 
-class CommandBar : public testing::Test {
- protected:
-  void SetUp() override {
-    ResetProgramGlobals();
-    backend.KeyAt(0, ' ');  // leaves the front page
-    RecordSnapshots(backend, shots);
-  }
-  void Click(uint64_t ms, Point at, uint8_t buttons = LeftPress,
-             uint64_t holdMs = 20) {
-    backend.ClickAt(ms, at.x, at.y, buttons, holdMs);
-  }
-  void Move(uint64_t ms, Point to) { backend.MoveAt(ms, to.x, to.y); }
-  void Play(size_t inputs) {
-    ASSERT_EQ(RunSession(backend), -1) << "the session ended before the script";
-    ASSERT_EQ(shots.size(), inputs + 1);
-  }
-  ProbedBackend backend;
-  std::vector<Snapshot> shots;
-};
+class CommandBar : public SessionTest {};
 
 struct QuitCase {
   Point at;

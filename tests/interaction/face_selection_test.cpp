@@ -41,25 +41,7 @@ const Cube Face3CounterClockwise = With(SolvedCube(), {{1, 5, 14},
                                                        {6, 4, 1},
                                                        {6, 5, 1}});
 
-class FaceSelection : public testing::Test {
- protected:
-  void SetUp() override {
-    ResetProgramGlobals();
-    backend.KeyAt(0, ' ');  // leaves the front page
-    RecordSnapshots(backend, shots);
-  }
-  void Click(uint64_t ms, Point at, uint8_t buttons, uint64_t holdMs = 20) {
-    backend.ClickAt(ms, at.x, at.y, buttons, holdMs);
-  }
-  // Runs the script; the last snapshot is the state when it ran out.
-  void Play(size_t inputs) {
-    ASSERT_EQ(RunSession(backend), -1) << "the session ended before the script";
-    ASSERT_EQ(shots.size(), inputs + 1) << "one idle moment before the first "
-                                           "input and one after each";
-  }
-  ProbedBackend backend;
-  std::vector<Snapshot> shots;
-};
+class FaceSelection : public SessionTest {};
 
 TEST_F(FaceSelection, ALeftClickOnTheCentreOfFace3TurnsItCounterClockwise) {
   Click(1000, FaceCentre[3], LeftPress);

@@ -15,22 +15,8 @@ namespace {
 
 using namespace probe;
 
-class MainLoop : public testing::Test {
+class MainLoop : public SessionTest {
  protected:
-  void SetUp() override {
-    ResetProgramGlobals();
-    backend.KeyAt(0, ' ');  // leaves the front page
-    RecordSnapshots(backend, shots);
-  }
-  void Click(uint64_t ms, Point at, uint8_t buttons = LeftPress,
-             uint64_t holdMs = 20) {
-    backend.ClickAt(ms, at.x, at.y, buttons, holdMs);
-  }
-  void Move(uint64_t ms, Point to) { backend.MoveAt(ms, to.x, to.y); }
-  void Play(size_t inputs) {
-    ASSERT_EQ(RunSession(backend), -1) << "the session ended before the script";
-    ASSERT_EQ(shots.size(), inputs + 1);
-  }
   // The times at which each turn sweep began, in microseconds.
   std::vector<uint64_t> SweepStarts() const {
     std::vector<uint64_t> starts;
@@ -39,8 +25,6 @@ class MainLoop : public testing::Test {
     }
     return starts;
   }
-  ProbedBackend backend;
-  std::vector<Snapshot> shots;
 };
 
 TEST_F(MainLoop, EachInputLeavesItsCodeKeysAsCharactersClicksAsMinusOne) {

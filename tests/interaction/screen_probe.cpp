@@ -10,6 +10,7 @@
 #include "model/cube_commands.h"
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
+#include "support/session.h"
 
 namespace probe {
 
@@ -320,6 +321,18 @@ std::vector<uint16_t> TurnSweepTones() {
 
 std::vector<uint16_t> MissTones() {
   return {400, 300, 200, 100, 0};
+}
+
+void SessionTest::SetUp() {
+  ResetProgramGlobals();
+  backend.KeyAt(0, ' ');  // leaves the front page
+  RecordSnapshots(backend, shots);
+}
+
+void SessionTest::Play(size_t inputs) {
+  ASSERT_EQ(RunSession(backend), -1) << "the session ended before the script";
+  ASSERT_EQ(shots.size(), inputs + 1) << "one idle moment before the first "
+                                         "input and one after each";
 }
 
 }  // namespace probe

@@ -123,4 +123,21 @@ constexpr uint8_t LeftPress = 1, RightPress = 2, BothPress = 3, MiddlePress = 4;
 
 extern const char* const MissHint;
 
+// A test that plays one scripted session from the front page's key on and
+// keeps a snapshot of every idle moment of play.
+class SessionTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void Click(uint64_t ms, Point at, uint8_t buttons = LeftPress,
+             uint64_t holdMs = 20) {
+    backend.ClickAt(ms, at.x, at.y, buttons, holdMs);
+  }
+  void Move(uint64_t ms, Point to) { backend.MoveAt(ms, to.x, to.y); }
+  // Runs the script; the last snapshot is the state when it ran out.
+  void Play(size_t inputs);
+
+  ProbedBackend backend;
+  std::vector<Snapshot> shots;
+};
+
 }  // namespace probe

@@ -72,18 +72,8 @@ TEST_F(MainLoop, HoldingAButtonOnACentreTurnsAgainEvery250msPlusTheTurn) {
   Play(1);
   // Three counter-clockwise turns make one clockwise turn.
   EXPECT_EQ(shots[1].moveCount, 3);
-  EXPECT_EQ(shots[1].cube, With(SolvedCube(), {{1, 5, 2},
-                                               {1, 6, 2},
-                                               {1, 7, 2},
-                                               {5, 7, 1},
-                                               {5, 8, 1},
-                                               {5, 1, 1},
-                                               {2, 5, 14},
-                                               {2, 6, 14},
-                                               {2, 7, 14},
-                                               {6, 3, 15},
-                                               {6, 4, 15},
-                                               {6, 5, 15}}));
+  EXPECT_EQ(shots[1].cube, Face3Clockwise);
+
   // Each sweep is 91 steps of 2 ms, of which the first nine are silent.
   constexpr uint64_t Sweep = 91 * 2 * 1000, Wait = 250 * 1000;
   const std::vector<uint64_t> expected = {

@@ -335,4 +335,31 @@ void SessionTest::Play(size_t inputs) {
                                          "input and one after each";
 }
 
+// Face 3 turned once from the solved cube; the other stickers keep their
+// colours.
+const Cube Face3Clockwise = With(SolvedCube(), {{1, 5, 2},
+                                                {1, 6, 2},
+                                                {1, 7, 2},
+                                                {5, 7, 1},
+                                                {5, 8, 1},
+                                                {5, 1, 1},
+                                                {2, 5, 14},
+                                                {2, 6, 14},
+                                                {2, 7, 14},
+                                                {6, 3, 15},
+                                                {6, 4, 15},
+                                                {6, 5, 15}});
+const Cube Face3CounterClockwise = With(SolvedCube(), {{1, 5, 14},
+                                                       {1, 6, 14},
+                                                       {1, 7, 14},
+                                                       {5, 7, 15},
+                                                       {5, 8, 15},
+                                                       {5, 1, 15},
+                                                       {2, 5, 2},
+                                                       {2, 6, 2},
+                                                       {2, 7, 2},
+                                                       {6, 3, 1},
+                                                       {6, 4, 1},
+                                                       {6, 5, 1}});
+
 }  // namespace probe

@@ -123,6 +123,10 @@ constexpr uint8_t LeftPress = 1, RightPress = 2, BothPress = 3, MiddlePress = 4;
 
 extern const char* const MissHint;
 
+// Face 3 turned once from the solved cube.
+extern const Cube Face3Clockwise;
+extern const Cube Face3CounterClockwise;
+
 // A test that plays one scripted session from the front page's key on and
 // keeps a snapshot of every idle moment of play.
 class SessionTest : public testing::Test {

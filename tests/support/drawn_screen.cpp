@@ -12,6 +12,7 @@
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "platform/system.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -36,21 +37,10 @@ void SetUpDrawnScreen() {
 
   InitMouseLayer();
   ResetMouse();
-  ASSERT_GE(RegisterBGIdriver(&EgaVgaDriver), 0);
-  ASSERT_GE(RegisterBGIfont(&TriplexFontData), 0);
-  int16_t driver = VGA;
-  int16_t mode = VGAHi;
-  InitGraph(driver, mode, "");
-  ASSERT_EQ(GraphResult(), grOk);
-  MaxX = GetMaxX();
-  MaxY = GetMaxY();
-  Randomize();
-  ClearViewPort();
-  SoundEnabled = true;
-  Undoing = false;
-  Scrambling = false;
-  MoveCount = 0;
-  GetTime(StartTime.hour, StartTime.minute, StartTime.second, StartTime.sec100);
+  // Graphics mode and the start values of play, as start-up sets them; a
+  // refusal would end the test with the program's own exit.
+  StartGraphics();
+  ASSERT_TRUE(platform::GraphicsActive());
 
   ResetMouse();
   ShowMouse();

@@ -66,22 +66,22 @@ void ScriptedBackend::MoveAt(uint64_t ms, int x, int y) {
   Add(ms, event);
 }
 
-void ScriptedBackend::PressAt(uint64_t ms, uint8_t button) {
+void ScriptedBackend::ButtonAt(uint64_t ms, InputEvent::Kind kind,
+                               uint8_t button) {
   InputEvent event;
-  event.kind = InputEvent::Kind::ButtonDown;
+  event.kind = kind;
   event.button = button;
   event.x = lastX_;
   event.y = lastY_;
   Add(ms, event);
 }
 
+void ScriptedBackend::PressAt(uint64_t ms, uint8_t button) {
+  ButtonAt(ms, InputEvent::Kind::ButtonDown, button);
+}
+
 void ScriptedBackend::ReleaseAt(uint64_t ms, uint8_t button) {
-  InputEvent event;
-  event.kind = InputEvent::Kind::ButtonUp;
-  event.button = button;
-  event.x = lastX_;
-  event.y = lastY_;
-  Add(ms, event);
+  ButtonAt(ms, InputEvent::Kind::ButtonUp, button);
 }
 
 void ScriptedBackend::ClickAt(uint64_t ms, int x, int y, uint8_t buttons,

@@ -86,6 +86,7 @@ class ScriptedBackend : public Backend {
     InputEvent event;
   };
   void Add(uint64_t ms, const InputEvent& event);
+  void ButtonAt(uint64_t ms, InputEvent::Kind kind, uint8_t button);
 
   Options options_;
   uint64_t now_ = 0;

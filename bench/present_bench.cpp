@@ -3,7 +3,6 @@
 // repaint and what it presents. The window needs an X display: with DISPLAY
 // unset each scale gets a private Xvfb whose screen gives the window that
 // scale; with DISPLAY set, a scale that display does not give is skipped.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "display/scene.h"
@@ -28,19 +29,58 @@
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "platform/input.h"
-#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_factory.h"
+#include "support/e2e_x11.h"
 #include "xvfb_server.h"
 
 namespace {
 
 // The real program's backend, counting what reaches the window.
-class CountingBackend : public platform::SdlBackend {
+class CountingBackend : public platform::Backend {
  public:
+  explicit CountingBackend(std::unique_ptr<platform::Backend> real)
+      : real_(std::move(real)) {}
+
+  uint64_t Now() override { return real_->Now(); }
+  void SleepUntil(uint64_t micros) override { real_->SleepUntil(micros); }
+  platform::TimeOfDay LocalTime() override { return real_->LocalTime(); }
+  bool PollEvent(platform::InputEvent& event) override {
+    return real_->PollEvent(event);
+  }
+  void WaitForEvent(uint64_t deadline) override {
+    real_->WaitForEvent(deadline);
+  }
+  void ConsoleClear(int left, int top, int right, int bottom,
+                    uint8_t attr) override {
+    real_->ConsoleClear(left, top, right, bottom, attr);
+  }
+  void ConsoleText(int row, int column, std::string_view text,
+                   uint8_t attr) override {
+    real_->ConsoleText(row, column, text, attr);
+  }
+  void ConsoleLineEnd() override { real_->ConsoleLineEnd(); }
+  void ConsoleCursor(int row, int column) override {
+    real_->ConsoleCursor(row, column);
+  }
+  bool PointerAvailable() override { return real_->PointerAvailable(); }
+  bool OpenWindow() override { return real_->OpenWindow(); }
+  void CloseWindow() override { real_->CloseWindow(); }
   void Present(const uint8_t* pixels, const uint32_t* rgb) override {
     ++presents;
-    SdlBackend::Present(pixels, rgb);
+    real_->Present(pixels, rgb);
   }
+  void SetCursorVisible(bool visible) override {
+    real_->SetCursorVisible(visible);
+  }
+  void SpeakerTone(uint16_t hz, uint64_t at) override {
+    real_->SpeakerTone(hz, at);
+  }
+  void SpeakerHold(uint64_t until) override { real_->SpeakerHold(until); }
+
   int64_t presents = 0;
+
+ private:
+  std::unique_ptr<platform::Backend> real_;
 };
 
 // Desktops on which 640x480 fits 1, 2 times (with room for a title bar).
@@ -59,7 +99,7 @@ std::unique_ptr<CountingBackend> BackendAwayFromTerminal() {
     saved[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
     dup2(null, fd);
   }
-  auto backend = std::make_unique<CountingBackend>();
+  auto backend = std::make_unique<CountingBackend>(platform::MakeSdlBackend());
   for (int fd = 0; fd < 3; ++fd) {
     if (saved[fd] < 0) continue;
     dup2(saved[fd], fd);
@@ -91,17 +131,20 @@ Machine& TheMachine() {
   return machine;
 }
 
-// The scale of the one window SDL has open (window numbers start at 1 on
-// each start of SDL's video).
+// The scale of the program's window on the display, as the X server has
+// it; 0 when there is none.
 int OpenWindowScale() {
-  for (Uint32 id = 1; id < 256; ++id) {
-    SDL_Window* window = SDL_GetWindowFromID(id);
-    if (window == nullptr) continue;
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    return width / platform::ScreenWidth;
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr) return 0;
+  try {
+    e2e::XClient x(display);
+    e2e::XClient::Geometry geometry;
+    const e2e::XClient::WindowId window = x.FindWindow("Mirolaz");
+    if (window == 0 || !x.GetGeometry(window, geometry)) return 0;
+    return geometry.width / platform::ScreenWidth;
+  } catch (const std::exception&) {
+    return 0;
   }
-  return 0;
 }
 
 void CloseScene() {

@@ -12,7 +12,7 @@ set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 find_package(PNG REQUIRED)
 add_library(mirolaz_icon STATIC scripts/render_icon/icon_image.cpp)
 target_include_directories(mirolaz_icon PUBLIC ${PROJECT_SOURCE_DIR}/scripts/render_icon)
-target_link_libraries(mirolaz_icon PUBLIC mirolaz_shell mirolaz_scripted
+target_link_libraries(mirolaz_icon PUBLIC mirolaz_program mirolaz_scripted
   PNG::PNG PRIVATE mirolaz_warnings)
 add_executable(render_icon scripts/render_icon/render_icon.cpp)
 target_link_libraries(render_icon PRIVATE mirolaz_icon mirolaz_warnings)

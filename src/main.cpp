@@ -1,20 +1,27 @@
 // The process entry: the program on the real machine's backend.
+#include <cstdio>
+#include <exception>
+#include <memory>
+
 #include "platform/backend.h"
-#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_factory.h"
 #include "shell/startup.h"
 
 int main() {
-  int code = 1;
   try {
-    platform::SdlBackend backend;
-    platform::SetBackend(&backend);
-    code = RunMirolaz();
+    std::unique_ptr<platform::Backend> backend = platform::MakeSdlBackend();
+    platform::SetBackend(backend.get());
+    const int code = RunMirolaz();
     platform::SetBackend(nullptr);
+    return code;
+  } catch (const std::exception& error) {
+    // The backend has put the terminal back on its way out, so the message
+    // lands on the shell's own line.
+    platform::SetBackend(nullptr);
+    std::fprintf(stderr, "mirolaz: %s\n", error.what());
   } catch (...) {
-    // The backend has put the terminal back on its way out; the exit code
-    // says the rest.
     platform::SetBackend(nullptr);
-    code = 1;
+    std::fputs("mirolaz: stopped by an unexpected error\n", stderr);
   }
-  return code;
+  return 1;
 }

@@ -1,6 +1,6 @@
 // The terminal key decoder: bytes with their arrival times in, PC key codes
 // out.
-#include "platform/terminal_keys.h"
+#include "platform/terminal/terminal_keys.h"
 
 #include <gtest/gtest.h>
 

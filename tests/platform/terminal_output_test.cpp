@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "platform/sdl/terminal_screen.h"
-#include "platform/terminal_keys.h"
+#include "platform/terminal/terminal_keys.h"
+#include "platform/terminal/terminal_screen.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/sdl/terminal.h"
-#include "platform/sdl/terminal_screen.h"
+#include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_screen.h"
 
 namespace {
 

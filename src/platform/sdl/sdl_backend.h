@@ -1,15 +1,16 @@
-// The backend of the real program: an SDL window for the graphics mode,
-// the terminal for the text mode, SDL audio for the speaker, and the
-// system's clocks.
+// The backend of the real program behind sdl_factory.h: an SDL window for
+// the graphics mode, the terminal for the text mode, SDL audio for the
+// speaker, and the system's clocks.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 
 #include "platform/backend.h"
+#include "platform/sdl/sdl_factory.h"
 #include "platform/sdl/sdl_speaker.h"
 #include "platform/sdl/sdl_video.h"
-#include "platform/sdl/terminal.h"
+#include "platform/terminal/terminal.h"
 
 namespace platform {
 

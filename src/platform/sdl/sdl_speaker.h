@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/speaker_wave.h"
+#include "platform/speaker_wave.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "platform/sdl/terminal_screen.h"
+#include "platform/terminal/terminal_screen.h"
 
 #include <algorithm>
 
-#include "platform/terminal_keys.h"
+#include "platform/terminal/terminal_keys.h"
 
 namespace platform {
 

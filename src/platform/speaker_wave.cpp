@@ -1,4 +1,4 @@
-#include "platform/sdl/speaker_wave.h"
+#include "platform/speaker_wave.h"
 
 #include <algorithm>
 

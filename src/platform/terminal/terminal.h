@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "platform/backend.h"
-#include "platform/sdl/terminal_screen.h"
-#include "platform/terminal_keys.h"
+#include "platform/terminal/terminal_keys.h"
+#include "platform/terminal/terminal_screen.h"
 
 namespace platform {
 

@@ -1,0 +1,21 @@
+// The real program's backend, seen without SDL: an SDL window for the
+// graphics mode, the terminal for the text mode, SDL audio for the speaker
+// and the system's clocks.
+#pragma once
+
+#include <memory>
+
+#include "platform/backend.h"
+
+namespace platform {
+
+struct WindowOptions {
+  int scale = 0;  // 0: the largest that fits
+  bool fullscreen = false;
+};
+
+// Takes the terminal for the text mode at once; the window opens when the
+// program asks for the graphics mode.
+std::unique_ptr<Backend> MakeSdlBackend(const WindowOptions& options = {});
+
+}  // namespace platform

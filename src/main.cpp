@@ -1,15 +1,29 @@
-// The process entry: the program on the real machine's backend.
+// The process entry: the command line, then the program on the real
+// machine's backend.
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
+#include <optional>
 
 #include "platform/backend.h"
+#include "platform/command_line.h"
 #include "platform/sdl/sdl_factory.h"
 #include "shell/startup.h"
 
-int main() {
+int main(int argc, char* argv[]) {
+  const platform::CommandLine line = platform::ReadCommandLine(argc, argv);
+  // Help, the version and a refused line are answered before anything is
+  // drawn.
+  if (const std::optional<int> answered =
+          platform::AnswerCommandLine(line, std::cout, std::cerr)) {
+    return *answered;
+  }
+  SoundAtStart = line.sound;
+
   try {
-    std::unique_ptr<platform::Backend> backend = platform::MakeSdlBackend();
+    std::unique_ptr<platform::Backend> backend =
+        platform::MakeSdlBackend({line.scale, line.fullscreen});
     platform::SetBackend(backend.get());
     const int code = RunMirolaz();
     platform::SetBackend(nullptr);

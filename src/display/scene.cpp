@@ -3,6 +3,7 @@
 #include "display/scene.h"
 
 #include "display/screen_layout.h"
+#include "interaction/sound_cues.h"
 #include "model/cube_state.h"
 #include "platform/graph.h"
 
@@ -36,7 +37,8 @@ constexpr ButtonDisc CommandButton[] = {
     {385, 11},  // SOUND
     {519, 11},  // SCRAMBLE
 };
-// Sound is on at start-up, which the SOUND disc shows dark.
+// The SOUND disc shows dark while sound is on, as it is at start-up
+// unless the command line said otherwise.
 constexpr int SoundButton = 3;
 
 struct PanelLabel {
@@ -202,7 +204,7 @@ void DrawButtons() {
       FloodFill(CommandButton[i].x, CommandButton[i].y, Outline());
     }
   }
-  SetFillStyle(SolidFill, DarkGrayColour);
+  SetFillStyle(SolidFill, SoundEnabled ? DarkGrayColour : LightGrayColour);
   FloodFill(CommandButton[SoundButton].x, CommandButton[SoundButton].y,
             Outline());
 }

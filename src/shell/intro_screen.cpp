@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "mirolaz_version.h"
 #include "platform/crt.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr char DoubleBottomRight = '\xBC';
 constexpr char TitleLeftJoin = '\xB5';  // double line into a single wall
 constexpr char TitleRightJoin = '\xC6';
 
-constexpr std::string_view Title = "  Mirolaz (V1.0)  ";
+constexpr std::string_view Title = "  Mirolaz (V" MIROLAZ_VERSION ")  ";
 
 constexpr std::size_t BoxWidth = 76;
 constexpr std::size_t AboutWidth = 70;

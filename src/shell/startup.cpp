@@ -81,6 +81,8 @@ void ShutDown() {
 
 }  // namespace
 
+bool SoundAtStart = true;
+
 void CheckMouseDriver() {
   ClrScr();
   ResetMouse();
@@ -111,7 +113,7 @@ void StartGraphics() {
   Randomize();
   ClearViewPort();
 
-  SoundEnabled = true;
+  SoundEnabled = SoundAtStart;
   Undoing = false;
   Scrambling = false;
   MoveCount = 0;

@@ -3,6 +3,10 @@
 
 #include <string>
 
+// Whether play starts with the sound cues on; the command line's
+// --no-sound starts it as a SCRAMBLE leaves it.
+extern bool SoundAtStart;
+
 void CheckMouseDriver();
 void StartGraphics();
 [[noreturn]] void AbortOnGraphError(const std::string& name);

@@ -213,6 +213,51 @@ TEST(StartUp, PlayBeginsWithTheStartValues) {
   EXPECT_EQ(StartTime.sec100, 90);
 }
 
+// --no-sound starts play as a SCRAMBLE leaves it: the SOUND disc light
+// grey in the first picture, and SOUND switches the cues on again.
+TEST(StartUp, TheSoundAtStartShowsInTheFirstPicture) {
+  constexpr int SoundDiscX = 385;
+  constexpr int SoundDiscY = 11;
+  constexpr uint8_t Dark = 8;
+  constexpr uint8_t Light = 7;
+  const struct {
+    bool soundAtStart;
+    uint8_t firstDisc;
+    uint8_t discAfterSound;
+  } cases[] = {{true, Dark, Light}, {false, Light, Dark}};
+  for (const auto& c : cases) {
+    platform::ScriptedBackend backend;
+    backend.KeyAt(1500, ' ');
+    SoundAtStart = c.soundAtStart;
+    SoundEnabled = !c.soundAtStart;  // left over from an earlier game
+    int waits = 0;
+    uint8_t firstDisc = 0;
+    bool firstSound = !c.soundAtStart;
+    uint8_t discAfterSound = 0;
+    backend.WhenScriptEnds([&] {
+      const uint8_t disc =
+          backend
+              .LastPresented()[SoundDiscY * platform::ScreenWidth + SoundDiscX];
+      if (++waits == 1) {
+        firstDisc = disc;
+        firstSound = SoundEnabled;
+        backend.ClickAt(backend.NowMs() + 100, SoundDiscX, SoundDiscY, 1);
+        return true;
+      }
+      discAfterSound = disc;
+      return false;
+    });
+    RunSession(backend);
+    SoundAtStart = true;
+    const std::string name =
+        c.soundAtStart ? "sound on at start" : "sound off at start";
+    EXPECT_EQ(firstSound, c.soundAtStart) << name;
+    EXPECT_EQ(firstDisc, c.firstDisc) << name;
+    EXPECT_EQ(discAfterSound, c.discAfterSound) << name;
+    EXPECT_EQ(SoundEnabled, !c.soundAtStart) << name;
+  }
+}
+
 TEST(CheckMouseDriver, ReturnsOnlyWhenADriverAnswers) {
   const struct {
     bool pointer;

@@ -9,6 +9,23 @@ namespace {
 Backend* current = nullptr;
 }
 
+InputEvent KeyEvent(uint8_t code) {
+  InputEvent event;
+  event.kind = InputEvent::Kind::Key;
+  event.codes[0] = code;
+  event.length = 1;
+  return event;
+}
+
+InputEvent ExtendedKeyEvent(uint8_t scanCode) {
+  InputEvent event;
+  event.kind = InputEvent::Kind::Key;
+  event.codes[0] = 0;
+  event.codes[1] = scanCode;
+  event.length = 2;
+  return event;
+}
+
 void SetBackend(Backend* backend) {
   current = backend;
 }

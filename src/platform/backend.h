@@ -33,6 +33,10 @@ struct InputEvent {
   int16_t x = 0, y = 0;
 };
 
+// A key as the PC keyboard gave it: one code, or 0 and a scan code.
+InputEvent KeyEvent(uint8_t code);
+InputEvent ExtendedKeyEvent(uint8_t scanCode);
+
 class Backend {
  public:
   virtual ~Backend() = default;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform::TerminalKey;
+using platform::InputEvent;
 using platform::TerminalKeyDecoder;
 
 constexpr uint64_t Ms = 1000;
@@ -20,9 +20,9 @@ struct Read {
 };
 
 // Keys as text: "97" for one code, "0:72" for an extended key.
-std::string Describe(const std::vector<TerminalKey>& keys) {
+std::string Describe(const std::vector<InputEvent>& keys) {
   std::string text;
-  for (const TerminalKey& key : keys) {
+  for (const InputEvent& key : keys) {
     if (!text.empty()) text += ' ';
     text += std::to_string(key.codes[0]);
     if (key.length == 2) text += ":" + std::to_string(key.codes[1]);
@@ -33,8 +33,8 @@ std::string Describe(const std::vector<TerminalKey>& keys) {
 // Feeds the reads, then lets the clock run to `until` (0: not at all).
 std::string Decode(const std::vector<Read>& reads, uint64_t until) {
   TerminalKeyDecoder decoder;
-  std::vector<TerminalKey> keys;
-  TerminalKey key;
+  std::vector<InputEvent> keys;
+  InputEvent key;
   for (const Read& read : reads) {
     decoder.Feed(read.bytes, read.at);
     while (decoder.Next(key)) keys.push_back(key);

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "platform/terminal/terminal_keys.h"
+#include "platform/terminal/cp437.h"
 #include "platform/terminal/terminal_screen.h"
 
 namespace {

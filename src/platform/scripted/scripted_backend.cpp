@@ -40,20 +40,11 @@ void ScriptedBackend::Add(uint64_t ms, const InputEvent& event) {
 }
 
 void ScriptedBackend::KeyAt(uint64_t ms, uint8_t code) {
-  InputEvent event;
-  event.kind = InputEvent::Kind::Key;
-  event.codes[0] = code;
-  event.length = 1;
-  Add(ms, event);
+  Add(ms, KeyEvent(code));
 }
 
 void ScriptedBackend::ExtendedKeyAt(uint64_t ms, uint8_t scanCode) {
-  InputEvent event;
-  event.kind = InputEvent::Kind::Key;
-  event.codes[0] = 0;
-  event.codes[1] = scanCode;
-  event.length = 2;
-  Add(ms, event);
+  Add(ms, ExtendedKeyEvent(scanCode));
 }
 
 void ScriptedBackend::MoveAt(uint64_t ms, int x, int y) {

@@ -44,16 +44,7 @@ constexpr SdlKey KeypadKeys[] = {
 };
 
 void SetKey(InputEvent& out, uint8_t code, bool extended) {
-  out = InputEvent{};
-  out.kind = InputEvent::Kind::Key;
-  if (extended) {
-    out.codes[0] = 0;
-    out.codes[1] = code;
-    out.length = 2;
-  } else {
-    out.codes[0] = code;
-    out.length = 1;
-  }
+  out = extended ? ExtendedKeyEvent(code) : KeyEvent(code);
 }
 
 int16_t Clamp(int value, int high) {
@@ -145,15 +136,8 @@ SdlInput::Effect SdlInput::Translate(const SDL_Event& event,
       // Text is UTF-8; the keys are its characters in code page 437.
       TerminalKeyDecoder decoder;
       decoder.Feed(event.text.text, 0);
-      TerminalKey key;
-      while (decoder.Next(key)) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::Key;
-        e.codes[0] = key.codes[0];
-        e.codes[1] = key.codes[1];
-        e.length = key.length;
-        out.push_back(e);
-      }
+      InputEvent key;
+      while (decoder.Next(key)) out.push_back(key);
       break;
     }
     case SDL_QUIT: {

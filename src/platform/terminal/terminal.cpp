@@ -198,15 +198,8 @@ void Terminal::Flush() {
 
 void Terminal::TakeInput(uint64_t now, std::deque<InputEvent>& out) {
   auto takeKeys = [&] {
-    TerminalKey key;
-    while (decoder_.Next(key)) {
-      InputEvent event;
-      event.kind = InputEvent::Kind::Key;
-      event.codes[0] = key.codes[0];
-      event.codes[1] = key.codes[1];
-      event.length = key.length;
-      out.push_back(event);
-    }
+    InputEvent key;
+    while (decoder_.Next(key)) out.push_back(key);
   };
   while (inputOpen_) {
     pollfd fd = {STDIN_FILENO, POLLIN, 0};

@@ -2,286 +2,11 @@
 
 #include <array>
 
+#include "platform/terminal/cp437.h"
+
 namespace platform {
 
 namespace {
-
-// What code page 437 shows for each code, the control codes included: on
-// the PC screen they are symbols too. Code 0 shows as a blank.
-constexpr std::array<char16_t, 256> Cp437 = {
-    // 0x00
-    u' ',
-    u'☺',
-    u'☻',
-    u'♥',
-    u'♦',
-    u'♣',
-    u'♠',
-    u'•',
-    u'◘',
-    u'○',
-    u'◙',
-    u'♂',
-    u'♀',
-    u'♪',
-    u'♫',
-    u'☼',
-    // 0x10
-    u'►',
-    u'◄',
-    u'↕',
-    u'‼',
-    u'¶',
-    u'§',
-    u'▬',
-    u'↨',
-    u'↑',
-    u'↓',
-    u'→',
-    u'←',
-    u'∟',
-    u'↔',
-    u'▲',
-    u'▼',
-    // 0x20
-    u' ',
-    u'!',
-    u'"',
-    u'#',
-    u'$',
-    u'%',
-    u'&',
-    u'\'',
-    u'(',
-    u')',
-    u'*',
-    u'+',
-    u',',
-    u'-',
-    u'.',
-    u'/',
-    // 0x30
-    u'0',
-    u'1',
-    u'2',
-    u'3',
-    u'4',
-    u'5',
-    u'6',
-    u'7',
-    u'8',
-    u'9',
-    u':',
-    u';',
-    u'<',
-    u'=',
-    u'>',
-    u'?',
-    // 0x40
-    u'@',
-    u'A',
-    u'B',
-    u'C',
-    u'D',
-    u'E',
-    u'F',
-    u'G',
-    u'H',
-    u'I',
-    u'J',
-    u'K',
-    u'L',
-    u'M',
-    u'N',
-    u'O',
-    // 0x50
-    u'P',
-    u'Q',
-    u'R',
-    u'S',
-    u'T',
-    u'U',
-    u'V',
-    u'W',
-    u'X',
-    u'Y',
-    u'Z',
-    u'[',
-    u'\\',
-    u']',
-    u'^',
-    u'_',
-    // 0x60
-    u'`',
-    u'a',
-    u'b',
-    u'c',
-    u'd',
-    u'e',
-    u'f',
-    u'g',
-    u'h',
-    u'i',
-    u'j',
-    u'k',
-    u'l',
-    u'm',
-    u'n',
-    u'o',
-    // 0x70
-    u'p',
-    u'q',
-    u'r',
-    u's',
-    u't',
-    u'u',
-    u'v',
-    u'w',
-    u'x',
-    u'y',
-    u'z',
-    u'{',
-    u'|',
-    u'}',
-    u'~',
-    u'⌂',
-    // 0x80
-    u'Ç',
-    u'ü',
-    u'é',
-    u'â',
-    u'ä',
-    u'à',
-    u'å',
-    u'ç',
-    u'ê',
-    u'ë',
-    u'è',
-    u'ï',
-    u'î',
-    u'ì',
-    u'Ä',
-    u'Å',
-    // 0x90
-    u'É',
-    u'æ',
-    u'Æ',
-    u'ô',
-    u'ö',
-    u'ò',
-    u'û',
-    u'ù',
-    u'ÿ',
-    u'Ö',
-    u'Ü',
-    u'¢',
-    u'£',
-    u'¥',
-    u'₧',
-    u'ƒ',
-    // 0xA0
-    u'á',
-    u'í',
-    u'ó',
-    u'ú',
-    u'ñ',
-    u'Ñ',
-    u'ª',
-    u'º',
-    u'¿',
-    u'⌐',
-    u'¬',
-    u'½',
-    u'¼',
-    u'¡',
-    u'«',
-    u'»',
-    // 0xB0
-    u'░',
-    u'▒',
-    u'▓',
-    u'│',
-    u'┤',
-    u'╡',
-    u'╢',
-    u'╖',
-    u'╕',
-    u'╣',
-    u'║',
-    u'╗',
-    u'╝',
-    u'╜',
-    u'╛',
-    u'┐',
-    // 0xC0
-    u'└',
-    u'┴',
-    u'┬',
-    u'├',
-    u'─',
-    u'┼',
-    u'╞',
-    u'╟',
-    u'╚',
-    u'╔',
-    u'╩',
-    u'╦',
-    u'╠',
-    u'═',
-    u'╬',
-    u'╧',
-    // 0xD0
-    u'╨',
-    u'╤',
-    u'╥',
-    u'╙',
-    u'╘',
-    u'╒',
-    u'╓',
-    u'╫',
-    u'╪',
-    u'┘',
-    u'┌',
-    u'█',
-    u'▄',
-    u'▌',
-    u'▐',
-    u'▀',
-    // 0xE0
-    u'α',
-    u'ß',
-    u'Γ',
-    u'π',
-    u'Σ',
-    u'σ',
-    u'µ',
-    u'τ',
-    u'Φ',
-    u'Θ',
-    u'Ω',
-    u'δ',
-    u'∞',
-    u'φ',
-    u'ε',
-    u'∩',
-    // 0xF0
-    u'≡',
-    u'±',
-    u'≥',
-    u'≤',
-    u'⌠',
-    u'⌡',
-    u'÷',
-    u'≈',
-    u'°',
-    u'∙',
-    u'·',
-    u'√',
-    u'ⁿ',
-    u'²',
-    u'■',
-    u'\u00A0',
-};
 
 constexpr uint8_t Esc = 27;
 constexpr uint8_t Cr = 13;
@@ -369,38 +94,6 @@ bool LetterScanCode(uint8_t final, uint8_t& scanCode) {
 }
 
 }  // namespace
-
-char32_t Cp437ToUnicode(uint8_t code) {
-  return Cp437[code];
-}
-
-bool UnicodeToCp437(char32_t character, uint8_t& code) {
-  if (character < 0x80) {
-    code = static_cast<uint8_t>(character);
-    return true;
-  }
-  for (int i = 1; i < 256; ++i) {
-    if (Cp437[static_cast<size_t>(i)] == character) {
-      code = static_cast<uint8_t>(i);
-      return true;
-    }
-  }
-  return false;
-}
-
-void AppendCp437AsUtf8(std::string& out, uint8_t code) {
-  char32_t c = Cp437[code];
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 void TerminalKeyDecoder::Feed(std::string_view bytes, uint64_t at) {
   for (char c : bytes) Feed(static_cast<uint8_t>(c), at);
@@ -577,7 +270,7 @@ uint64_t TerminalKeyDecoder::Deadline() const {
   return state_ == State::Ground ? 0 : last_ + EscapeTimeout;
 }
 
-bool TerminalKeyDecoder::Next(TerminalKey& key) {
+bool TerminalKeyDecoder::Next(InputEvent& key) {
   if (keys_.empty()) return false;
   key = keys_.front();
   keys_.pop_front();
@@ -585,18 +278,11 @@ bool TerminalKeyDecoder::Next(TerminalKey& key) {
 }
 
 void TerminalKeyDecoder::Emit(uint8_t code) {
-  TerminalKey key;
-  key.codes[0] = code;
-  key.length = 1;
-  keys_.push_back(key);
+  keys_.push_back(KeyEvent(code));
 }
 
 void TerminalKeyDecoder::EmitExtended(uint8_t scanCode) {
-  TerminalKey key;
-  key.codes[0] = 0;
-  key.codes[1] = scanCode;
-  key.length = 2;
-  keys_.push_back(key);
+  keys_.push_back(ExtendedKeyEvent(scanCode));
 }
 
 }  // namespace platform

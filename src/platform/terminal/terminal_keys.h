@@ -1,7 +1,6 @@
 // The terminal's side of the keyboard: the bytes a terminal sends for each
 // key, turned into the codes the PC keyboard gave (an extended key as 0 and
-// its scan code), and code page 437, the console's character set, to and
-// from Unicode.
+// its scan code).
 #pragma once
 
 #include <cstdint>
@@ -9,20 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/backend.h"
+
 namespace platform {
-
-// The Unicode character that code page 437 shows for a code.
-char32_t Cp437ToUnicode(uint8_t code);
-// The code page 437 code that shows a Unicode character; false when none.
-bool UnicodeToCp437(char32_t character, uint8_t& code);
-// Appends the UTF-8 form of a code page 437 code.
-void AppendCp437AsUtf8(std::string& out, uint8_t code);
-
-// One key: one code, or 0 and a scan code.
-struct TerminalKey {
-  uint8_t codes[2] = {0, 0};
-  uint8_t length = 0;
-};
 
 // PC scan codes of the extended keys.
 namespace scan {
@@ -43,7 +31,7 @@ constexpr uint8_t F12 = 134;
 constexpr uint8_t CtrlAt = 3;  // Ctrl-@ (NUL) is an extended key too
 }  // namespace scan
 
-// Feeds on terminal bytes with the time they arrived and gives keys. A
+// Feeds on terminal bytes with the time they arrived and gives key events. A
 // terminal sends a key like ESC or F1 as a sequence that starts with ESC,
 // so a lone ESC is known only when no further byte follows soon enough.
 class TerminalKeyDecoder {
@@ -58,7 +46,7 @@ class TerminalKeyDecoder {
   // When Expire has something to end, or 0 when nothing waits.
   uint64_t Deadline() const;
 
-  bool Next(TerminalKey& key);
+  bool Next(InputEvent& key);
 
  private:
   enum class State : uint8_t {
@@ -85,7 +73,7 @@ class TerminalKeyDecoder {
   int utf8Length_ = 0;
   bool crAt_ = false;    // the previous byte was a CR ...
   uint64_t crTime_ = 0;  // ... that arrived then
-  std::deque<TerminalKey> keys_;
+  std::deque<InputEvent> keys_;
 };
 
 }  // namespace platform

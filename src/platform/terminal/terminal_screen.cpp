@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/terminal/terminal_keys.h"
+#include "platform/terminal/cp437.h"
 
 namespace platform {
 

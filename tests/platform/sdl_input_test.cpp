@@ -46,46 +46,82 @@ std::string Describe(const std::deque<InputEvent>& events) {
 TEST(SdlInput, KeysGiveTheirPcCodes) {
   const struct {
     const char* name;
+    SDL_Scancode place;
     SDL_Keycode key;
     uint16_t modifiers;
     const char* codes;  // "" when the key gives no code itself
   } cases[] = {
-      {"Enter", SDLK_RETURN, KMOD_NONE, "key 13"},
-      {"keypad Enter", SDLK_KP_ENTER, KMOD_NUM, "key 13"},
-      {"Backspace", SDLK_BACKSPACE, KMOD_NONE, "key 8"},
-      {"Tab", SDLK_TAB, KMOD_NONE, "key 9"},
-      {"Shift-Tab", SDLK_TAB, KMOD_LSHIFT, "key 0:15"},
-      {"ESC", SDLK_ESCAPE, KMOD_NONE, "key 27"},
-      {"F1", SDLK_F1, KMOD_NONE, "key 0:59"},
-      {"F10", SDLK_F10, KMOD_NONE, "key 0:68"},
-      {"F11", SDLK_F11, KMOD_NONE, "key 0:133"},
-      {"F12", SDLK_F12, KMOD_NONE, "key 0:134"},
-      {"Home", SDLK_HOME, KMOD_NONE, "key 0:71"},
-      {"Up", SDLK_UP, KMOD_NONE, "key 0:72"},
-      {"PgUp", SDLK_PAGEUP, KMOD_NONE, "key 0:73"},
-      {"Left", SDLK_LEFT, KMOD_NONE, "key 0:75"},
-      {"Right", SDLK_RIGHT, KMOD_NONE, "key 0:77"},
-      {"End", SDLK_END, KMOD_NONE, "key 0:79"},
-      {"Down", SDLK_DOWN, KMOD_NONE, "key 0:80"},
-      {"PgDn", SDLK_PAGEDOWN, KMOD_NONE, "key 0:81"},
-      {"Ins", SDLK_INSERT, KMOD_NONE, "key 0:82"},
-      {"Del", SDLK_DELETE, KMOD_NONE, "key 0:83"},
-      {"keypad 8 without Num Lock", SDLK_KP_8, KMOD_NONE, "key 0:72"},
-      {"keypad . without Num Lock", SDLK_KP_PERIOD, KMOD_NONE, "key 0:83"},
-      {"keypad 8 with Num Lock comes as text", SDLK_KP_8, KMOD_NUM, ""},
-      {"Ctrl-A", SDLK_a, KMOD_LCTRL, "key 1"},
-      {"Ctrl-Z", SDLK_z, KMOD_RCTRL, "key 26"},
-      {"Ctrl-Enter", SDLK_RETURN, KMOD_LCTRL, "key 10"},
-      {"a letter comes as text", SDLK_a, KMOD_NONE, ""},
-      {"AltGr and a letter comes as text", SDLK_q, KMOD_RALT | KMOD_LCTRL, ""},
-      {"Shift alone", SDLK_LSHIFT, KMOD_LSHIFT, ""},
+      {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, "key 13"},
+      {"keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NUM,
+       "key 13"},
+      {"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, "key 8"},
+      {"Tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, "key 9"},
+      {"Shift-Tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT, "key 0:15"},
+      {"ESC", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, "key 27"},
+      {"F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, "key 0:59"},
+      {"F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, "key 0:68"},
+      {"F11", SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, "key 0:133"},
+      {"F12", SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, "key 0:134"},
+      {"Home", SDL_SCANCODE_HOME, SDLK_HOME, KMOD_NONE, "key 0:71"},
+      {"Up", SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, "key 0:72"},
+      {"PgUp", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_NONE, "key 0:73"},
+      {"Left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, "key 0:75"},
+      {"Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, "key 0:77"},
+      {"End", SDL_SCANCODE_END, SDLK_END, KMOD_NONE, "key 0:79"},
+      {"Down", SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_NONE, "key 0:80"},
+      {"PgDn", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, KMOD_NONE, "key 0:81"},
+      {"Ins", SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_NONE, "key 0:82"},
+      {"Del", SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE, "key 0:83"},
+      {"keypad 8 without Num Lock", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE,
+       "key 0:72"},
+      {"keypad . without Num Lock", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD,
+       KMOD_NONE, "key 0:83"},
+      {"keypad 8 with Num Lock comes as text", SDL_SCANCODE_KP_8, SDLK_KP_8,
+       KMOD_NUM, ""},
+      {"keypad 8 with Num Lock and Shift", SDL_SCANCODE_KP_8, SDLK_KP_8,
+       KMOD_NUM | KMOD_LSHIFT, "key 0:72"},
+      {"Ctrl-A", SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL, "key 1"},
+      {"Ctrl-Z", SDL_SCANCODE_Z, SDLK_z, KMOD_RCTRL, "key 26"},
+      {"Ctrl and the layout's A at the place of Q", SDL_SCANCODE_Q, SDLK_a,
+       KMOD_LCTRL, "key 1"},
+      {"Ctrl-Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LCTRL, "key 10"},
+      {"Ctrl-[ is ESC", SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET, KMOD_LCTRL,
+       "key 27"},
+      {"Ctrl-\\", SDL_SCANCODE_BACKSLASH, SDLK_BACKSLASH, KMOD_LCTRL, "key 28"},
+      {"Ctrl-]", SDL_SCANCODE_RIGHTBRACKET, SDLK_RIGHTBRACKET, KMOD_LCTRL,
+       "key 29"},
+      {"Ctrl-6", SDL_SCANCODE_6, SDLK_6, KMOD_LCTRL, "key 30"},
+      {"Ctrl--", SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_LCTRL, "key 31"},
+      {"Ctrl-2", SDL_SCANCODE_2, SDLK_2, KMOD_LCTRL, "key 0:3"},
+      {"Ctrl-Shift-2", SDL_SCANCODE_2, SDLK_2, KMOD_LCTRL | KMOD_LSHIFT,
+       "key 0:3"},
+      {"Alt-A", SDL_SCANCODE_A, SDLK_a, KMOD_LALT, "key 0:30"},
+      {"Alt-Shift-A", SDL_SCANCODE_A, SDLK_a, KMOD_LALT | KMOD_LSHIFT,
+       "key 0:30"},
+      {"Alt and the layout's A at the place of Q", SDL_SCANCODE_Q, SDLK_a,
+       KMOD_LALT, "key 0:30"},
+      {"Alt-1", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, "key 0:120"},
+      {"Alt-0", SDL_SCANCODE_0, SDLK_0, KMOD_LALT, "key 0:129"},
+      {"Alt-F4", SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT, "key 0:107"},
+      {"Alt and a letter of another script is the key at its place",
+       SDL_SCANCODE_A, 0x444, KMOD_LALT, "key 0:30"},
+      {"a letter comes as text", SDL_SCANCODE_A, SDLK_a, KMOD_NONE, ""},
+      {"AltGr and a letter comes as text", SDL_SCANCODE_Q, SDLK_q,
+       KMOD_RALT | KMOD_LCTRL, ""},
+      {"AltGr alone and a letter comes as text", SDL_SCANCODE_Q, SDLK_q,
+       KMOD_RALT, ""},
+      {"Ctrl and Alt give nothing", SDL_SCANCODE_A, SDLK_a,
+       KMOD_LALT | KMOD_LCTRL, ""},
+      {"Shift alone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, ""},
   };
   for (const auto& c : cases) {
     std::deque<InputEvent> events;
     InputEvent key;
-    if (platform::PcKeyForSdlKey(c.key, c.modifiers, key)) {
-      events.push_back(key);
-    }
+    SDL_Keysym keysym = {};
+    keysym.scancode = c.place;
+    keysym.sym = c.key;
+    keysym.mod = c.modifiers;
+    if (platform::PcKeyForSdlKey(keysym, key)) events.push_back(key);
     EXPECT_EQ(Describe(events), c.codes) << c.name;
   }
 }
@@ -111,6 +147,15 @@ SDL_Event Text(const char* utf8) {
   SDL_Event e = {};
   e.type = SDL_TEXTINPUT;
   std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+  return e;
+}
+
+SDL_Event KeyDown(SDL_Scancode place, SDL_Keycode key, uint16_t modifiers) {
+  SDL_Event e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = place;
+  e.key.keysym.sym = key;
+  e.key.keysym.mod = modifiers;
   return e;
 }
 
@@ -148,6 +193,19 @@ TEST(SdlInput, EventsBecomeInputInOrder) {
        ""},
       {"text in code page 437", {Text("a\xc3\xa9 ")}, "key 97 key 130 key 32"},
       {"text without a code page 437 character", {Text("\xe2\x82\xac")}, ""},
+      {"Alt and a letter: the letter's text is not a second key",
+       {KeyDown(SDL_SCANCODE_A, SDLK_a, KMOD_LALT), Text("a"),
+        KeyDown(SDL_SCANCODE_B, SDLK_b, KMOD_NONE), Text("b")},
+       "key 0:30 key 98"},
+      {"Alt and space",
+       {KeyDown(SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_LALT), Text(" ")},
+       "key 32"},
+      {"AltGr types its character",
+       {KeyDown(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT), Text("@")},
+       "key 64"},
+      {"a key without a code, then text of its own",
+       {KeyDown(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT), Text("A")},
+       "key 65"},
       {"the close button", {Window(SDL_WINDOWEVENT_CLOSE)}, "close"},
       {"a quit request", {Quit()}, "close"},
       {"focus lost with buttons down lets them go",

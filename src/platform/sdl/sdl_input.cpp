@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/pc_keyboard.h"
 #include "platform/terminal/terminal_keys.h"
 
 namespace platform {
@@ -10,41 +11,9 @@ namespace {
 
 constexpr uint8_t LeftBit = 1, RightBit = 2, MiddleBit = 4;
 
-struct SdlKey {
-  SDL_Keycode key;
-  uint8_t code;
-  bool extended;  // 0 and then code as the scan code
-};
-
-constexpr SdlKey SdlKeys[] = {
-    {SDLK_RETURN, 13, false},          {SDLK_KP_ENTER, 13, false},
-    {SDLK_BACKSPACE, 8, false},        {SDLK_TAB, 9, false},
-    {SDLK_ESCAPE, 27, false},          {SDLK_F1, scan::F1, true},
-    {SDLK_F2, scan::F1 + 1, true},     {SDLK_F3, scan::F1 + 2, true},
-    {SDLK_F4, scan::F1 + 3, true},     {SDLK_F5, scan::F1 + 4, true},
-    {SDLK_F6, scan::F1 + 5, true},     {SDLK_F7, scan::F1 + 6, true},
-    {SDLK_F8, scan::F1 + 7, true},     {SDLK_F9, scan::F1 + 8, true},
-    {SDLK_F10, scan::F1 + 9, true},    {SDLK_F11, scan::F11, true},
-    {SDLK_F12, scan::F12, true},       {SDLK_HOME, scan::Home, true},
-    {SDLK_UP, scan::Up, true},         {SDLK_PAGEUP, scan::PgUp, true},
-    {SDLK_LEFT, scan::Left, true},     {SDLK_RIGHT, scan::Right, true},
-    {SDLK_END, scan::End, true},       {SDLK_DOWN, scan::Down, true},
-    {SDLK_PAGEDOWN, scan::PgDn, true}, {SDLK_INSERT, scan::Ins, true},
-    {SDLK_DELETE, scan::Del, true},
-};
-
-// The keypad's editing keys, when Num Lock is off (with it on, the keypad
-// types digits, which come as text).
-constexpr SdlKey KeypadKeys[] = {
-    {SDLK_KP_7, scan::Home, true},  {SDLK_KP_8, scan::Up, true},
-    {SDLK_KP_9, scan::PgUp, true},  {SDLK_KP_4, scan::Left, true},
-    {SDLK_KP_6, scan::Right, true}, {SDLK_KP_1, scan::End, true},
-    {SDLK_KP_2, scan::Down, true},  {SDLK_KP_3, scan::PgDn, true},
-    {SDLK_KP_0, scan::Ins, true},   {SDLK_KP_PERIOD, scan::Del, true},
-};
-
-void SetKey(InputEvent& out, uint8_t code, bool extended) {
-  out = extended ? ExtendedKeyEvent(code) : KeyEvent(code);
+void SetKey(InputEvent& out, const PcCodes& codes) {
+  out = codes.length == 2 ? ExtendedKeyEvent(codes.codes[1])
+                          : KeyEvent(codes.codes[0]);
 }
 
 int16_t Clamp(int value, int high) {
@@ -53,43 +22,31 @@ int16_t Clamp(int value, int high) {
 
 }  // namespace
 
-bool PcKeyForSdlKey(SDL_Keycode key, uint16_t modifiers, InputEvent& out) {
-  bool ctrl = (modifiers & KMOD_CTRL) != 0;
-  bool alt = (modifiers & (KMOD_ALT | KMOD_MODE)) != 0;
-  bool shift = (modifiers & KMOD_SHIFT) != 0;
-  // Control and a letter gave the control codes 1 to 26; these keys are
-  // not text, so SDL sends no text for them.
-  if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z) {
-    SetKey(out, static_cast<uint8_t>(key - SDLK_a + 1), false);
-    return true;
+bool PcKeyForSdlKey(const SDL_Keysym& keysym, InputEvent& out) {
+  PcModifiers modifiers;
+  modifiers.shift = (keysym.mod & KMOD_SHIFT) != 0;
+  modifiers.ctrl = (keysym.mod & KMOD_CTRL) != 0;
+  // The right Alt is AltGr on most layouts: it types characters, which
+  // come as text. Mode is AltGr as some layouts report it.
+  modifiers.alt = (keysym.mod & KMOD_LALT) != 0;
+  bool altGr = (keysym.mod & (KMOD_RALT | KMOD_MODE)) != 0;
+  modifiers.numLock = (keysym.mod & KMOD_NUM) != 0;
+  if (altGr && !modifiers.alt) return false;
+  // A letter with Ctrl or Alt is the letter of the layout, as the PC's
+  // keyboard driver gave it; every other key is the key at that place.
+  const PcKey* key = nullptr;
+  if ((modifiers.ctrl || modifiers.alt) && keysym.sym >= SDLK_a &&
+      keysym.sym <= SDLK_z) {
+    key = PcKeyForCharacter(static_cast<uint8_t>(keysym.sym));
   }
-  if (ctrl && key == SDLK_RETURN) {
-    SetKey(out, 10, false);
-    return true;
+  if (key == nullptr) {
+    key = PcKeyForUsage(static_cast<uint16_t>(keysym.scancode));
   }
-  if (ctrl && key == SDLK_BACKSPACE) {
-    SetKey(out, 127, false);
-    return true;
-  }
-  if (shift && key == SDLK_TAB) {
-    SetKey(out, scan::ShiftTab, true);
-    return true;
-  }
-  if ((modifiers & KMOD_NUM) == 0) {
-    for (const SdlKey& k : KeypadKeys) {
-      if (k.key == key) {
-        SetKey(out, k.code, k.extended);
-        return true;
-      }
-    }
-  }
-  for (const SdlKey& k : SdlKeys) {
-    if (k.key == key) {
-      SetKey(out, k.code, k.extended);
-      return true;
-    }
-  }
-  return false;
+  if (key == nullptr || PcCodesAreText(*key, modifiers)) return false;
+  PcCodes codes = PcCodesFor(*key, modifiers);
+  if (codes.length == 0) return false;
+  SetKey(out, codes);
+  return true;
 }
 
 void SdlInput::Pointer(InputEvent::Kind kind, int x, int y, uint8_t button,
@@ -127,12 +84,17 @@ SdlInput::Effect SdlInput::Translate(const SDL_Event& event,
     }
     case SDL_KEYDOWN: {
       InputEvent key;
-      if (PcKeyForSdlKey(event.key.keysym.sym, event.key.keysym.mod, key)) {
-        out.push_back(key);
-      }
+      // The text that SDL sends with a key that gave its own codes (Alt
+      // and a letter comes as the letter too) is not a second key.
+      textOfKey_ = PcKeyForSdlKey(event.key.keysym, key);
+      if (textOfKey_) out.push_back(key);
       break;
     }
     case SDL_TEXTINPUT: {
+      if (textOfKey_) {
+        textOfKey_ = false;
+        break;
+      }
       // Text is UTF-8; the keys are its characters in code page 437.
       TerminalKeyDecoder decoder;
       decoder.Feed(event.text.text, 0);

@@ -15,7 +15,7 @@ namespace platform {
 // The PC codes of a key that SDL reports as pressed; false for keys that
 // give no code themselves (printable keys come as text, modifiers alone
 // give nothing).
-bool PcKeyForSdlKey(SDL_Keycode key, uint16_t modifiers, InputEvent& out);
+bool PcKeyForSdlKey(const SDL_Keysym& keysym, InputEvent& out);
 
 // Turns SDL events into input events, in order.
 class SdlInput {
@@ -31,7 +31,8 @@ class SdlInput {
   void Pointer(InputEvent::Kind kind, int x, int y, uint8_t button,
                std::deque<InputEvent>& out);
 
-  uint8_t held_ = 0;  // buttons down, as far as the events told
+  bool textOfKey_ = false;  // the last key press gave its own codes
+  uint8_t held_ = 0;        // buttons down, as far as the events told
   int16_t x_ = ScreenWidth / 2, y_ = ScreenHeight / 2;
 };
 

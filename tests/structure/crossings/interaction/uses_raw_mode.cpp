@@ -1,0 +1,2 @@
+// Fixture: a file that gets them through that header.
+#include "interaction/raw_mode.h"

@@ -1,0 +1,2 @@
+// Fixture: the model calling SDL itself.
+#include <SDL.h>

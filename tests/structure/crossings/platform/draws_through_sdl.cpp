@@ -1,0 +1,2 @@
+// Fixture: a platform service that gets SDL through the backend.
+#include "platform/sdl/window.h"

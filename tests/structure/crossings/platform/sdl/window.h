@@ -1,0 +1,2 @@
+// Fixture: SDL seen where it belongs.
+#include <SDL.h>

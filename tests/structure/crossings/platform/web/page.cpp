@@ -1,0 +1,2 @@
+// Fixture: the browser's headers where they belong.
+#include <emscripten.h>

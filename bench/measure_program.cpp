@@ -33,7 +33,6 @@
 #include "support/e2e_session.h"
 #include "support/e2e_terminal.h"
 #include "support/e2e_x11.h"
-#include "xvfb_server.h"
 
 // Last: Xlib defines macros (Status, None) that the harness's names clash
 // with.
@@ -54,12 +53,6 @@ constexpr int CountedMoves = 60;
 constexpr milliseconds ClickSpacing{300};
 constexpr milliseconds LatencySpacing{400};
 constexpr milliseconds WaitLimit{10000};
-
-struct Desktop {
-  int width, height;
-};
-// Screens on which the window takes the scale 1 and 2.
-constexpr Desktop DesktopForScale[] = {{0, 0}, {1024, 768}, {1920, 1080}};
 
 struct Point {
   int x, y;
@@ -302,7 +295,7 @@ class ProgramRun {
              const std::vector<std::string>& extraEnv)
       : scale_(scale),
         reference_(reference),
-        server_(DesktopForScale[scale].width, DesktopForScale[scale].height),
+        server_(e2e::ScreenForScale[scale]),
         x_(server_.Display()),
         reader_(server_.Display()),
         process_(binary, Environment(extraEnv)) {}
@@ -344,11 +337,7 @@ class ProgramRun {
   }
 
   // Takes the terminal's output and answers its questions.
-  void Pump(int waitMs) {
-    screen_.Feed(process_.Read(waitMs));
-    const std::string replies = screen_.TakeReplies();
-    if (!replies.empty()) process_.Write(replies);
-  }
+  void Pump(int waitMs) { e2e::TakeOutput(process_, screen_, waitMs); }
 
   bool WaitUntil(const std::function<bool()>& done) {
     const auto deadline = Clock::now() + WaitLimit;
@@ -546,10 +535,10 @@ class ProgramRun {
 
   int scale_;
   const Reference& reference_;
-  measure::XvfbServer server_;
+  e2e::Xvfb server_;
   e2e::XClient x_;
   WindowReader reader_;
-  e2e::TerminalScreen screen_;
+  e2e::TerminalEmulator screen_;
   e2e::PtyProcess process_;
   e2e::XClient::WindowId window_ = 0;
   e2e::XClient::Geometry geometry_;
@@ -636,7 +625,7 @@ void Report(int scale, const std::vector<RunFigures>& runs) {
        [](const RunFigures& r) { return r.memory.pssMiB; }, -1, ""},
   };
   std::printf("\nScale %d (Xvfb %dx%d), median of %zu runs\n", scale,
-              DesktopForScale[scale].width, DesktopForScale[scale].height,
+              e2e::ScreenForScale[scale].width, e2e::ScreenForScale[scale].height,
               runs.size());
   std::printf("%-44s %12s  %-10s %-4s  %s\n", "figure", "median", "goal", "",
               "each run");
@@ -703,7 +692,7 @@ Options ParseOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     const Options options = ParseOptions(argc, argv);
-    if (!measure::XvfbInstalled()) {
+    if (!e2e::Xvfb::Installed()) {
       std::fprintf(stderr,
                    "measure_program: no Xvfb on PATH (scripts/setup.sh test "
                    "installs it)\n");

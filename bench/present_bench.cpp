@@ -30,8 +30,8 @@
 #include "platform/graph.h"
 #include "platform/input.h"
 #include "platform/sdl/sdl_factory.h"
+#include "support/e2e_process.h"
 #include "support/e2e_x11.h"
-#include "xvfb_server.h"
 
 namespace {
 
@@ -83,12 +83,6 @@ class CountingBackend : public platform::Backend {
   std::unique_ptr<platform::Backend> real_;
 };
 
-// Desktops on which 640x480 fits 1, 2 times (with room for a title bar).
-struct Desktop {
-  int width, height;
-};
-constexpr Desktop DesktopForScale[] = {{0, 0}, {1024, 768}, {1920, 1080}};
-
 // The backend takes the terminal for the program's text mode. The
 // benchmark's own report must stay readable, so it is built while the
 // standard streams point elsewhere and never learns of the terminal.
@@ -112,7 +106,7 @@ std::unique_ptr<CountingBackend> BackendAwayFromTerminal() {
 // What outlives one benchmark run: the backend and the private servers.
 struct Machine {
   std::string userDisplay;
-  std::map<int, std::unique_ptr<measure::XvfbServer>> servers;
+  std::map<int, std::unique_ptr<e2e::Xvfb>> servers;
   std::unique_ptr<CountingBackend> backend;
 
   Machine() {
@@ -158,18 +152,16 @@ void CloseScene() {
 bool OpenScene(benchmark::State& state, int scale) {
   Machine& machine = TheMachine();
   if (machine.userDisplay.empty()) {
-    if (!measure::XvfbInstalled()) {
+    if (!e2e::Xvfb::Installed()) {
       state.SkipWithError(
           "DISPLAY is unset and there is no Xvfb to start (scripts/setup.sh "
           "test installs it): no window to measure");
       return false;
     }
-    std::unique_ptr<measure::XvfbServer>& server = machine.servers[scale];
+    std::unique_ptr<e2e::Xvfb>& server = machine.servers[scale];
     if (!server) {
       try {
-        Desktop desktop = DesktopForScale[scale];
-        server = std::make_unique<measure::XvfbServer>(desktop.width,
-                                                       desktop.height);
+        server = std::make_unique<e2e::Xvfb>(e2e::ScreenForScale[scale]);
       } catch (const std::exception& error) {
         state.SkipWithError(error.what());
         return false;

@@ -1,12 +1,8 @@
 // The terminal in a real pseudo-terminal: raw keys in, and the terminal's
 // modes put back on every way out (a normal end, SIGTERM, Ctrl-C, SIGHUP),
 // and again raw after a stop and continue.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -17,10 +13,12 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_screen.h"
+#include "support/e2e_process.h"
 
 namespace {
 
@@ -36,27 +34,22 @@ uint64_t MonotonicMicros() {
 
 // The program's side: the terminal, each key written back as <code> or
 // <0:scan>, 'q' to end. Runs in its own process group, in the foreground
-// of the pty, under a session leader that passes on its exit status (so
-// that a stop signal really stops it, as under a shell).
-[[noreturn]] void RunKeyEcho(int slave) {
-  setsid();
-  ioctl(slave, TIOCSCTTY, 0);
-  pid_t echo = fork();
+// of the pty, under the session leader, which passes on its exit status
+// (so that a stop signal really stops it, as under a shell).
+int RunKeyEcho() {
+  const pid_t echo = fork();
   if (echo != 0) {
     // The session leader: waits, and ends as its child ended.
     setpgid(echo, echo);
     signal(SIGTTOU, SIG_IGN);
-    tcsetpgrp(slave, echo);
+    tcsetpgrp(STDIN_FILENO, echo);
     int status = 0;
     while (waitpid(echo, &status, 0) < 0 && errno == EINTR) {
     }
-    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   setpgid(0, 0);
-  while (tcgetpgrp(slave) != getpgrp()) usleep(1000);
-  dup2(slave, STDIN_FILENO);
-  dup2(slave, STDOUT_FILENO);
-  close(slave);
+  while (tcgetpgrp(STDIN_FILENO) != getpgrp()) usleep(1000);
   {
     platform::Terminal terminal;
     std::string ready = "READY " + std::to_string(getpid()) + ".";
@@ -94,44 +87,26 @@ class PtyChild {
   PtyChild() = default;
   PtyChild(const PtyChild&) = delete;
   PtyChild& operator=(const PtyChild&) = delete;
+  // The echo first: it has a process group of its own, which the end of
+  // the leader's session does not reach.
   ~PtyChild() {
     if (echoPid_ > 0) kill(echoPid_, SIGKILL);
-    if (leader_ > 0) {
-      kill(leader_, SIGKILL);
-      waitpid(leader_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-    if (slave_ >= 0) close(slave_);
   }
 
   // Starts the key echo; false when it did not come up.
   bool Start() {
-    winsize size = {};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return false;
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    if (tcgetattr(slave_, &before_) != 0) return false;
-    leader_ = fork();
-    if (leader_ < 0) return false;
-    if (leader_ == 0) {
-      close(master_);
-      RunKeyEcho(slave_);
-    }
+    process_.emplace(RunKeyEcho);
     if (!ReadUntil("READY ")) return false;
+    const size_t at = readFrom_;
     if (!ReadUntil(".")) return false;
-    size_t at = output_.find("READY ") + 6;
-    echoPid_ = static_cast<pid_t>(std::stol(output_.substr(at)));
+    echoPid_ = static_cast<pid_t>(std::stol(Output().substr(at)));
     return echoPid_ > 0;
   }
 
   bool ReadUntil(const std::string& text) {
-    const auto deadline = Clock::now() + PhaseTimeout;
-    while (output_.find(text, readFrom_) == std::string::npos) {
-      if (Clock::now() >= deadline) return false;
-      Poll(100);
-    }
-    readFrom_ = output_.find(text, readFrom_) + text.size();
+    const auto at = process_->ReadUntil(text, readFrom_, PhaseTimeout);
+    if (!at) return false;
+    readFrom_ = *at + text.size();
     return true;
   }
 
@@ -139,10 +114,9 @@ class PtyChild {
   bool WaitForModes(const std::function<bool(const termios&)>& test) {
     const auto deadline = Clock::now() + PhaseTimeout;
     for (;;) {
-      termios now = {};
-      if (tcgetattr(slave_, &now) == 0 && test(now)) return true;
+      if (test(process_->ModesNow())) return true;
       if (Clock::now() >= deadline) return false;
-      Poll(10);
+      process_->Read(10);
     }
   }
 
@@ -160,7 +134,7 @@ class PtyChild {
           line[close + 2] == 'T') {
         return true;
       }
-      Poll(10);
+      process_->Read(10);
     }
     return false;
   }
@@ -168,45 +142,21 @@ class PtyChild {
   // The leader's exit code (the echo's code, or 128 + its signal); -1
   // when it still runs at the time-out.
   int WaitForExit() {
-    const auto deadline = Clock::now() + PhaseTimeout;
-    while (Clock::now() < deadline) {
-      Poll(20);
-      int status = 0;
-      if (waitpid(leader_, &status, WNOHANG) == leader_) {
-        leader_ = -1;
-        echoPid_ = -1;
-        Poll(0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-      }
-    }
-    return -1;
+    if (!process_->WaitForExit(PhaseTimeout)) return -1;
+    echoPid_ = -1;
+    const int status = process_->Status();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
   }
 
-  bool Send(const std::string& bytes) {
-    return write(master_, bytes.data(), bytes.size()) ==
-           static_cast<ssize_t>(bytes.size());
-  }
+  bool Send(const std::string& bytes) { return process_->Write(bytes); }
   pid_t EchoPid() const { return echoPid_; }
-  const termios& Before() const { return before_; }
-  bool ModesNow(termios& modes) const { return tcgetattr(slave_, &modes) == 0; }
-  const std::string& Output() const { return output_; }
+  const termios& Before() const { return process_->ModesBefore(); }
+  termios ModesNow() const { return process_->ModesNow(); }
+  const std::string& Output() const { return process_->Transcript(); }
 
  private:
-  void Poll(int ms) {
-    pollfd fd = {master_, POLLIN, 0};
-    if (poll(&fd, 1, ms) > 0) {
-      char buffer[4096];
-      ssize_t got;
-      while ((got = read(master_, buffer, sizeof buffer)) > 0) {
-        output_.append(buffer, static_cast<size_t>(got));
-      }
-    }
-  }
-
-  int master_ = -1, slave_ = -1;
-  pid_t leader_ = -1, echoPid_ = -1;
-  termios before_ = {};
-  std::string output_;
+  std::optional<e2e::PtyProcess> process_;
+  pid_t echoPid_ = -1;
   size_t readFrom_ = 0;
 };
 
@@ -223,8 +173,7 @@ bool Raw(const termios& t) {
 TEST(TerminalRestore, RawKeysAreDecodedFromTheTerminal) {
   PtyChild child;
   ASSERT_TRUE(child.Start()) << child.Output();
-  termios during = {};
-  ASSERT_TRUE(child.ModesNow(during));
+  const termios during = child.ModesNow();
   EXPECT_TRUE(Raw(during)) << "no echo, no line editing, signals kept";
   EXPECT_EQ(during.c_oflag & OPOST, 0u) << "output sent unchanged";
 
@@ -248,8 +197,7 @@ TEST(TerminalRestore, RawKeysAreDecodedFromTheTerminal) {
   }
   ASSERT_TRUE(child.Send("q"));
   EXPECT_EQ(child.WaitForExit(), 0);
-  termios after = {};
-  ASSERT_TRUE(child.ModesNow(after));
+  const termios after = child.ModesNow();
   EXPECT_TRUE(SameModes(after, child.Before())) << "modes after the end";
   EXPECT_NE(child.Output().find(std::string(platform::TerminalEnd)),
             std::string::npos)
@@ -275,8 +223,7 @@ TEST(TerminalRestore, ModesArePutBackOnEveryWayOut) {
     ASSERT_TRUE(child.Start()) << c.name << "\n" << child.Output();
     ASSERT_TRUE(c.end(child)) << c.name;
     EXPECT_EQ(child.WaitForExit(), c.exitCode) << c.name;
-    termios after = {};
-    ASSERT_TRUE(child.ModesNow(after)) << c.name;
+    const termios after = child.ModesNow();
     EXPECT_TRUE(SameModes(after, child.Before())) << c.name;
     EXPECT_NE(child.Output().find(std::string(platform::TerminalEnd)),
               std::string::npos)
@@ -301,8 +248,7 @@ TEST(TerminalRestore, StopPutsTheModesBackAndContinueMakesThemRawAgain) {
   EXPECT_TRUE(child.ReadUntil("<0:80>")) << child.Output();
   ASSERT_TRUE(child.Send("q"));
   EXPECT_EQ(child.WaitForExit(), 0);
-  termios after = {};
-  ASSERT_TRUE(child.ModesNow(after));
+  const termios after = child.ModesNow();
   EXPECT_TRUE(SameModes(after, child.Before()));
 }
 

@@ -35,12 +35,9 @@ TEST(E2eClicks, AHundredQuickClicksAreAHundredTurns) {
   }
   inputs.push_back(ClickInput("a miss", 320, 420, 1));
 
-  const ConsoleSnapshot frontPage = FrontPageConsole();
   RealRun run(MIROLAZ_BINARY);
   std::string why;
-  ASSERT_TRUE(run.WaitForFrontPage(frontPage, &why)) << why;
-  ASSERT_TRUE(run.TypeInTerminal(" "));
-  ASSERT_TRUE(run.WaitForWindow(&why)) << why;
+  ASSERT_TRUE(run.OpenWindow(&why)) << why;
 
   // Each click goes out 300 ms after the one before, and not before the
   // window shows what that one did. Two clicks that reach the program
@@ -53,12 +50,7 @@ TEST(E2eClicks, AHundredQuickClicksAreAHundredTurns) {
   options.spacingMs = SpacingMs;
   RunScripted(
       [&](const Picture& now) -> std::optional<Input> {
-        const std::string name =
-            handled == 0 ? "start-up" : inputs[handled - 1].name;
-        if (!run.WaitForPicture(now, {ElapsedTimeField}, &why, name)) {
-          ADD_FAILURE() << why;
-          return std::nullopt;
-        }
+        if (!run.ShowsAfter(now, inputs, handled)) return std::nullopt;
         if (handled == inputs.size()) return std::nullopt;
         const auto due = lastSent + milliseconds(SpacingMs);
         run.WaitUntil([&] { return Clock::now() >= due; });

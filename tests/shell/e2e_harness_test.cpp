@@ -152,17 +152,17 @@ TEST(E2eHarnessTerminal, SequencesLandInTheRightCellsAndColours) {
        2},
   };
   for (const auto& c : cases) {
-    TerminalScreen screen;
+    TerminalEmulator screen;
     screen.FillWith(U'#');
     screen.Feed("\x1b[H\x1b[2J");  // from a known, empty screen
     for (const std::string& feed : c.feeds) screen.Feed(feed);
-    const TerminalScreen::Cell& cell = screen.At(c.row, c.column);
+    const TerminalEmulator::Cell& cell = screen.At(c.row, c.column);
     EXPECT_EQ(cell.ch, c.ch) << c.name << "\n" << screen.Dump();
     if (c.fg != Any) {
-      EXPECT_EQ(TerminalScreen::DosForeground(cell), c.fg) << c.name;
+      EXPECT_EQ(TerminalEmulator::DosForeground(cell), c.fg) << c.name;
     }
     if (c.bg != Any) {
-      EXPECT_EQ(TerminalScreen::DosBackground(cell), c.bg) << c.name;
+      EXPECT_EQ(TerminalEmulator::DosBackground(cell), c.bg) << c.name;
     }
     if (c.cursorRow != 0) {
       EXPECT_EQ(screen.CursorRow(), c.cursorRow) << c.name;
@@ -174,7 +174,7 @@ TEST(E2eHarnessTerminal, SequencesLandInTheRightCellsAndColours) {
 }
 
 TEST(E2eHarnessTerminal, CursorVisibilityAndQuestionsAreFollowed) {
-  TerminalScreen screen;
+  TerminalEmulator screen;
   screen.Feed("\x1b[?25l");
   EXPECT_FALSE(screen.CursorVisible());
   screen.Feed("\x1b[4;7H\x1b[6n");
@@ -228,7 +228,7 @@ TEST(E2eHarnessComparison, ConsoleComparisonFindsEveryKindOfDifference) {
       {"cursor elsewhere", right + "\x1b[3;1H", false},
   };
   for (const auto& c : cases) {
-    TerminalScreen screen;
+    TerminalEmulator screen;
     screen.Feed(c.bytes);
     EXPECT_EQ(CompareConsole(screen, expected).empty(), c.same)
         << c.name << ": " << CompareConsole(screen, expected);

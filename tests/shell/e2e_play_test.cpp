@@ -121,12 +121,9 @@ TEST(E2ePlay, ClicksCommandsKeysAndScrambleShowWhatTheScriptedRunShows) {
       ClickInput("RESET after the scramble", 168, 11, Left),
       KeyInput("ESC", 27),
   };
-  const ConsoleSnapshot frontPage = FrontPageConsole();
   RealRun run(MIROLAZ_BINARY);
   std::string why;
-  ASSERT_TRUE(run.WaitForFrontPage(frontPage, &why)) << why;
-  ASSERT_TRUE(run.TypeInTerminal(" "));
-  ASSERT_TRUE(run.WaitForWindow(&why)) << why;
+  ASSERT_TRUE(run.OpenWindow(&why)) << why;
 
   size_t handled = 0;
   Picture before;
@@ -162,13 +159,7 @@ TEST(E2ePlay, ClicksCommandsKeysAndScrambleShowWhatTheScriptedRunShows) {
   ASSERT_EQ(handled, inputs.size()) << "the run stopped early";
   ASSERT_EQ(result.exitCode, 0) << "the scripted run did not end on ESC";
 
-  ASSERT_TRUE(run.WaitForExit(&why)) << why;
-  EXPECT_EQ(DescribeStatus(run.Process().Status()), "exit code 0");
-  EXPECT_EQ(CompareConsole(run.Screen(), result.console), "")
-      << run.Screen().Dump();
-  EXPECT_EQ(DescribeModeDifference(run.Process().ModesBefore(),
-                                   run.Process().ModesNow()),
-            "");
+  EXPECT_EQ(run.EndDifference(result.console), "");
 }
 
 }  // namespace

@@ -25,15 +25,12 @@ class E2eQuit : public testing::TestWithParam<QuitWay> {};
 
 TEST_P(E2eQuit, EndsWithCodeZeroAndTheFrontPageAndTheTerminalAsBefore) {
   const QuitWay& way = GetParam();
-  const ConsoleSnapshot frontPage = FrontPageConsole();
   for (int attempt = 1; attempt <= Runs; ++attempt) {
     SCOPED_TRACE(std::string(way.name) + ", run " + std::to_string(attempt));
     RealRun run(MIROLAZ_BINARY);
     std::string why;
-    ASSERT_TRUE(run.WaitForFrontPage(frontPage, &why)) << why;
-    ASSERT_TRUE(run.TypeInTerminal(
-        std::string(1, static_cast<char>(way.frontPageKey))));
-    ASSERT_TRUE(run.WaitForWindow(&why)) << why;
+    ASSERT_TRUE(run.OpenWindow(&why, static_cast<char>(way.frontPageKey)))
+        << why;
     if (way.input.kind == Input::Kind::CloseWindow) {
       EXPECT_TRUE(run.X().TakesDeleteWindow(run.Window()))
           << "a window manager sends its close request only to a window "
@@ -57,21 +54,10 @@ TEST_P(E2eQuit, EndsWithCodeZeroAndTheFrontPageAndTheTerminalAsBefore) {
         options);
     ASSERT_EQ(expected.exitCode, 0) << "the scripted run did not quit";
 
-    ASSERT_TRUE(run.WaitForExit(&why)) << why;
-    EXPECT_EQ(DescribeStatus(run.Process().Status()), "exit code 0");
-    const TerminalScreen& screen = run.Screen();
-    EXPECT_EQ(CompareConsole(screen, expected.console), "") << screen.Dump();
-    EXPECT_EQ(screen.CursorRow(), 23);
-    EXPECT_EQ(screen.CursorColumn(), 1);
-    EXPECT_TRUE(screen.CursorVisible());
-    EXPECT_FALSE(screen.AlternateScreen());
-    EXPECT_EQ(TerminalScreen::DosForeground(screen.Pen()), 7)
-        << "the text colour after the exit";
-    EXPECT_EQ(TerminalScreen::DosBackground(screen.Pen()), 0)
-        << "the background after the exit";
-    EXPECT_EQ(DescribeModeDifference(run.Process().ModesBefore(),
-                                     run.Process().ModesNow()),
-              "");
+    EXPECT_EQ(run.EndDifference(expected.console), "");
+    EXPECT_EQ(run.Screen().CursorRow(), 23);
+    EXPECT_EQ(run.Screen().CursorColumn(), 1);
+    EXPECT_EQ(run.LeftBehind(), "");
     if (testing::Test::HasFailure()) break;  // one failing run says it all
   }
 }

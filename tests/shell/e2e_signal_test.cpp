@@ -22,15 +22,14 @@ class E2eSignal : public testing::TestWithParam<Interruption> {};
 
 TEST_P(E2eSignal, RestoresTheTerminal) {
   const Interruption& c = GetParam();
-  const ConsoleSnapshot frontPage = FrontPageConsole();
   RunOptions options;
   options.display = c.duringPlay;
   RealRun run(MIROLAZ_BINARY, options);
   std::string why;
-  ASSERT_TRUE(run.WaitForFrontPage(frontPage, &why)) << why;
-  if (c.duringPlay) {
-    ASSERT_TRUE(run.TypeInTerminal(" "));
-    ASSERT_TRUE(run.WaitForWindow(&why)) << why;
+  if (!c.duringPlay) {
+    ASSERT_TRUE(run.WaitForFrontPage(FrontPageConsole(), &why)) << why;
+  } else {
+    ASSERT_TRUE(run.OpenWindow(&why)) << why;
     RunScripted([&](const Picture& scene) -> std::optional<Input> {
       EXPECT_TRUE(run.WaitForPicture(scene, {}, &why, "start-up")) << why;
       return std::nullopt;
@@ -44,16 +43,7 @@ TEST_P(E2eSignal, RestoresTheTerminal) {
       << "the program should end by the signal itself, so that its parent "
          "sees why; it ended with "
       << DescribeStatus(status);
-  EXPECT_EQ(DescribeModeDifference(run.Process().ModesBefore(),
-                                   run.Process().ModesNow()),
-            "");
-  const TerminalScreen& screen = run.Screen();
-  EXPECT_TRUE(screen.CursorVisible());
-  EXPECT_FALSE(screen.AlternateScreen());
-  EXPECT_EQ(TerminalScreen::DosForeground(screen.Pen()), 7)
-      << "the text colour left behind";
-  EXPECT_EQ(TerminalScreen::DosBackground(screen.Pen()), 0)
-      << "the background left behind";
+  EXPECT_EQ(run.LeftBehind(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

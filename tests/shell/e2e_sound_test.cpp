@@ -49,22 +49,14 @@ TEST(E2eSound, ATurnSweepsUpAMissFallsInFourTonesAndSoundOffIsSilent) {
       ClickInput("a miss with sound off", 320, 420, 1),
       KeyInput("ESC", 27),
   };
-  const ConsoleSnapshot frontPage = FrontPageConsole();
   RunOptions options;
   options.diskAudio = true;
   RealRun run(MIROLAZ_BINARY, options);
   std::string why;
-  ASSERT_TRUE(run.WaitForFrontPage(frontPage, &why)) << why;
-  ASSERT_TRUE(run.TypeInTerminal(" "));
-  ASSERT_TRUE(run.WaitForWindow(&why)) << why;
+  ASSERT_TRUE(run.OpenWindow(&why)) << why;
   size_t handled = 0;
   RunScripted([&](const Picture& now) -> std::optional<Input> {
-    const std::string name =
-        handled == 0 ? "start-up" : inputs[handled - 1].name;
-    if (!run.WaitForPicture(now, {ElapsedTimeField}, &why, name)) {
-      ADD_FAILURE() << why;
-      return std::nullopt;
-    }
+    if (!run.ShowsAfter(now, inputs, handled)) return std::nullopt;
     if (handled == inputs.size()) return std::nullopt;
     const Input& input = inputs[handled++];
     EXPECT_TRUE(run.Send(input)) << input.name;

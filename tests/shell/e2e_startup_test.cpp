@@ -16,16 +16,16 @@ TEST(E2eStartUp, FrontPageThenAWindowShowingTheScene) {
   ASSERT_TRUE(run.WaitForFrontPage(frontPage, &why)) << why;
 
   // The same, in words a reader can check against the screen.
-  const TerminalScreen& screen = run.Screen();
+  const TerminalEmulator& screen = run.Screen();
   EXPECT_EQ(screen.Text(2, 3, 1), "╔");
   EXPECT_EQ(screen.Text(2, 31, 20), "╡  Mirolaz (V1.0)  ╞");
   EXPECT_EQ(screen.Text(2, 78, 1), "╗");
   EXPECT_EQ(screen.Text(22, 3, 1), "╚");
   EXPECT_EQ(screen.Text(22, 78, 1), "╝");
   EXPECT_EQ(screen.Text(21, 59, 17), "Press any key ...");
-  EXPECT_EQ(TerminalScreen::DosForeground(screen.At(21, 59)), 14);
-  EXPECT_EQ(TerminalScreen::DosBackground(screen.At(21, 59)), 1);
-  EXPECT_EQ(TerminalScreen::DosForeground(screen.At(2, 3)), 10);
+  EXPECT_EQ(TerminalEmulator::DosForeground(screen.At(21, 59)), 14);
+  EXPECT_EQ(TerminalEmulator::DosBackground(screen.At(21, 59)), 1);
+  EXPECT_EQ(TerminalEmulator::DosForeground(screen.At(2, 3)), 10);
   EXPECT_EQ(screen.CursorRow(), 21);
   EXPECT_EQ(screen.CursorColumn(), 76);
   EXPECT_FALSE(screen.AlternateScreen())
@@ -56,16 +56,10 @@ TEST(E2eStartUp, WithoutADisplayTheTwoLinesAtTheTopAndExitCodeZero) {
   std::string why;
   ASSERT_TRUE(run.WaitForFrontPage(frontPage, &why)) << why;
   ASSERT_TRUE(run.TypeInTerminal(" "));
-  ASSERT_TRUE(run.WaitForExit(&why)) << why;
 
-  EXPECT_EQ(DescribeStatus(run.Process().Status()), "exit code 0");
+  EXPECT_EQ(run.EndDifference(expected.console), "");
   EXPECT_EQ(run.Screen().Text(1, 1, 25), "Mouse driver not present.");
   EXPECT_EQ(run.Screen().Text(2, 1, 20), "Terminating program.");
-  EXPECT_EQ(CompareConsole(run.Screen(), expected.console), "")
-      << run.Screen().Dump();
-  EXPECT_EQ(DescribeModeDifference(run.Process().ModesBefore(),
-                                   run.Process().ModesNow()),
-            "");
 }
 
 }  // namespace

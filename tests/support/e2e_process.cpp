@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+extern char** environ;
 
 namespace e2e {
 
@@ -31,15 +34,20 @@ int MillisecondsLeft(Clock::time_point deadline) {
   return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
-// Waits for the process to end, at most until the deadline; true when it
-// was reaped.
-bool ReapBefore(pid_t pid, Clock::time_point deadline, int* status) {
+// Asks the process to end and waits for it, at most five seconds before
+// it is killed.
+void EndProcess(pid_t pid) {
+  int status = 0;
+  kill(pid, SIGTERM);
+  const auto deadline = Clock::now() + milliseconds(5000);
   for (;;) {
-    const pid_t got = waitpid(pid, status, WNOHANG);
-    if (got == pid || (got < 0 && errno == ECHILD)) return true;
-    if (Clock::now() >= deadline) return false;
+    const pid_t got = waitpid(pid, &status, WNOHANG);
+    if (got == pid || (got < 0 && errno == ECHILD)) return;
+    if (Clock::now() >= deadline) break;
     std::this_thread::sleep_for(milliseconds(5));
   }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
 }
 
 // Argument and environment arrays built before fork, so that the child
@@ -82,11 +90,11 @@ std::string TempDir::File(std::string_view name) const {
   return path_ + "/" + std::string(name);
 }
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(ScreenSize screen) {
   int ready[2];
   if (pipe2(ready, O_CLOEXEC) != 0) throw SystemError("pipe");
-  const std::string size =
-      std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24";
+  const std::string size = std::to_string(screen.width) + "x" +
+                           std::to_string(screen.height) + "x24";
   const ExecArrays exec({"Xvfb", "-displayfd", "3", "-screen", "0", size,
                          "-nolisten", "tcp", "-noreset", "-ac"},
                         {});
@@ -122,52 +130,79 @@ Xvfb::Xvfb() {
   }
   close(ready[0]);
   if (!done) {
-    kill(pid_, SIGKILL);
-    int status = 0;
-    waitpid(pid_, &status, 0);
+    EndProcess(pid_);
     pid_ = -1;
     throw std::runtime_error(
-        "Xvfb did not come up within the time-out (is it installed? "
+        "Xvfb " + size +
+        " did not come up within the time-out (is it installed? "
         "scripts/setup.sh test installs it)");
   }
   display_ = ":" + number;
 }
 
 Xvfb::~Xvfb() {
-  if (pid_ <= 0) return;
-  int status = 0;
-  kill(pid_, SIGTERM);
-  if (!ReapBefore(pid_, Clock::now() + milliseconds(5000), &status)) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &status, 0);
-  }
+  if (pid_ > 0) EndProcess(pid_);
 }
 
-PtyProcess::PtyProcess(const std::string& program,
-                       const std::vector<std::string>& env) {
-  winsize size = {};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+bool Xvfb::Installed() {
+  const char* path = std::getenv("PATH");
+  const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string file = dirs.substr(start, end - start) + "/Xvfb";
+    if (access(file.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+void PtyProcess::Open(TerminalSize size) {
+  winsize window = {};
+  window.ws_row = static_cast<unsigned short>(size.rows);
+  window.ws_col = static_cast<unsigned short>(size.columns);
+  if (openpty(&master_, &slave_, nullptr, nullptr, &window) != 0) {
     throw SystemError("openpty");
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
   if (tcgetattr(slave_, &before_) != 0) throw SystemError("tcgetattr");
+}
 
+// In the child: a session of its own, the terminal its controlling one and
+// its standard streams, nothing else open.
+void PtyProcess::ChildSide() {
+  setsid();
+  ioctl(slave_, TIOCSCTTY, 0);
+  dup2(slave_, 0);
+  dup2(slave_, 1);
+  dup2(slave_, 2);
+  close_range(3, ~0u, 0);
+}
+
+PtyProcess::PtyProcess(const std::string& program,
+                       const std::vector<std::string>& env, TerminalSize size) {
+  Open(size);
   const ExecArrays exec({program}, env);
   pid_ = fork();
   if (pid_ < 0) throw SystemError("fork");
   if (pid_ == 0) {
-    setsid();
-    ioctl(slave_, TIOCSCTTY, 0);
-    dup2(slave_, 0);
-    dup2(slave_, 1);
-    dup2(slave_, 2);
-    close_range(3, ~0u, 0);
+    ChildSide();
     execve(program.c_str(), exec.argv.data(), exec.envp.data());
     _exit(127);
+  }
+  running_ = true;
+}
+
+PtyProcess::PtyProcess(const std::function<int()>& child, TerminalSize size) {
+  Open(size);
+  pid_ = fork();
+  if (pid_ < 0) throw SystemError("fork");
+  if (pid_ == 0) {
+    ChildSide();
+    _exit(child());
   }
   running_ = true;
 }
@@ -191,7 +226,24 @@ std::string PtyProcess::Read(int waitMs) {
   while ((got = read(master_, buffer, sizeof buffer)) > 0) {
     out.append(buffer, static_cast<size_t>(got));
   }
+  transcript_ += out;
   return out;
+}
+
+std::optional<size_t> PtyProcess::ReadUntil(std::string_view text, size_t from,
+                                            milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    const size_t at = transcript_.find(text, from);
+    if (at != std::string::npos) return at;
+    if (!Running()) {
+      // Whatever it wrote last is still to be read.
+      if (Read(0).empty()) return std::nullopt;
+      continue;
+    }
+    if (Clock::now() >= deadline) return std::nullopt;
+    Read(std::min(100, MillisecondsLeft(deadline)));
+  }
 }
 
 bool PtyProcess::Write(std::string_view bytes) {
@@ -220,14 +272,45 @@ bool PtyProcess::Running() {
   return running_;
 }
 
+bool PtyProcess::WaitForExit(milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (Running()) {
+    if (Clock::now() >= deadline) return false;
+    Read(std::min(20, MillisecondsLeft(deadline)));
+  }
+  while (!Read(0).empty()) {
+  }
+  return true;
+}
+
 void PtyProcess::Signal(int signal) {
   if (running_) kill(pid_, signal);
+}
+
+bool PtyProcess::Resize(TerminalSize size) {
+  winsize window = {};
+  window.ws_row = static_cast<unsigned short>(size.rows);
+  window.ws_col = static_cast<unsigned short>(size.columns);
+  return ioctl(master_, TIOCSWINSZ, &window) == 0;
 }
 
 termios PtyProcess::ModesNow() const {
   termios modes{};
   tcgetattr(slave_, &modes);
   return modes;
+}
+
+std::vector<std::string> EnvironmentWithout(
+    const std::vector<std::string>& names) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    const std::string_view name = variable.substr(0, variable.find('='));
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+      env.emplace_back(variable);
+    }
+  }
+  return env;
 }
 
 std::string DescribeModeDifference(const termios& before,

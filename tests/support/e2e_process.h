@@ -1,12 +1,14 @@
-// Processes for the end-to-end tests: a private X server and the program in
-// its own pseudo-terminal. Each owns what it started and ends it, whatever
-// way the test leaves.
+// Processes for the end-to-end tests and the measurements: a private X
+// server and a program in its own pseudo-terminal. Each owns what it
+// started and ends it, whatever way the test leaves.
 #pragma once
 
 #include <sys/types.h>
 #include <termios.h>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,58 +36,103 @@ class TempDir {
   std::string path_;
 };
 
+struct ScreenSize {
+  int width, height;
+};
+// Screens on which the 640x480 window fits 1 and 2 times, with room for a
+// title bar: the window takes that scale there.
+constexpr ScreenSize ScreenForScale[] = {{0, 0}, {1024, 768}, {1920, 1080}};
+
 // An Xvfb of its own, on a display number the server picks itself
-// (-displayfd), with a screen small enough that the program's window gets
-// the scale 1. Throws std::runtime_error when the server does not come up.
+// (-displayfd), with a screen of the given size; by default one small
+// enough that the program's window gets the scale 1. Throws
+// std::runtime_error when the server does not come up.
 class Xvfb {
  public:
-  static constexpr int ScreenWidth = 1024;
-  static constexpr int ScreenHeight = 768;
+  static constexpr int ScreenWidth = ScreenForScale[1].width;
+  static constexpr int ScreenHeight = ScreenForScale[1].height;
 
-  Xvfb();
+  explicit Xvfb(ScreenSize screen = {ScreenWidth, ScreenHeight});
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
   const std::string& Display() const { return display_; }
+  pid_t Pid() const { return pid_; }
+
+  // Whether an Xvfb can be started from PATH at all.
+  static bool Installed();
 
  private:
   pid_t pid_ = -1;
   std::string display_;
 };
 
-// A program on the slave side of an 80x25 pseudo-terminal. The harness
-// keeps the slave open as well, so that the terminal's modes can be read
-// after the program ended and none of its last output is lost.
+struct TerminalSize {
+  int rows = 25, columns = 80;
+};
+
+// A program on the slave side of a pseudo-terminal, the leader of its own
+// session with the terminal as its controlling one. The harness keeps the
+// slave open as well, so that the terminal's modes can be read after the
+// program ended and none of its last output is lost. Throws
+// std::runtime_error when the terminal or the process cannot be had.
 class PtyProcess {
  public:
   // env: the program's whole environment, "NAME=value" each.
-  PtyProcess(const std::string& program, const std::vector<std::string>& env);
+  PtyProcess(const std::string& program, const std::vector<std::string>& env,
+             TerminalSize size = {});
+  // A function of the test program itself, run in the child with the
+  // terminal as its standard input, output and error; what it returns is
+  // the child's exit code.
+  explicit PtyProcess(const std::function<int()>& child,
+                      TerminalSize size = {});
   ~PtyProcess();
   PtyProcess(const PtyProcess&) = delete;
   PtyProcess& operator=(const PtyProcess&) = delete;
 
   pid_t Pid() const { return pid_; }
   // What the program wrote since the last call, waiting at most waitMs
-  // for the first byte.
+  // for the first byte. Everything read is kept in Transcript() as well.
   std::string Read(int waitMs);
+  const std::string& Transcript() const { return transcript_; }
+  // Reads until text stands in the transcript at from or later, and gives
+  // where it starts; nothing when the time is up or the program ended
+  // without writing it.
+  std::optional<size_t> ReadUntil(std::string_view text, size_t from = 0,
+                                  milliseconds limit = DefaultWait);
   bool Write(std::string_view bytes);
   // Reaps the program when it has ended.
   bool Running();
-  // The wait status of the ended program.
+  // Reads until the program has ended and takes the rest of its output;
+  // false when it still runs at the time-out.
+  bool WaitForExit(milliseconds limit = DefaultWait);
+  // The wait status of the ended program, -1 while it runs.
   int Status() const { return status_; }
   void Signal(int signal);
+  // Gives the terminal another size; the kernel tells the program by
+  // SIGWINCH.
+  bool Resize(TerminalSize size);
 
   const termios& ModesBefore() const { return before_; }
   termios ModesNow() const;
 
  private:
+  void Open(TerminalSize size);
+  void ChildSide();
+
   int master_ = -1;
   int slave_ = -1;
   pid_t pid_ = -1;
   bool running_ = false;
   int status_ = -1;
   termios before_{};
+  std::string transcript_;
 };
+
+// The environment of this process without the named variables (NAME
+// alone, no '='), for a program that should find no display, say.
+std::vector<std::string> EnvironmentWithout(
+    const std::vector<std::string>& names);
 
 // Differences between two sets of terminal modes, empty when they agree.
 std::string DescribeModeDifference(const termios& before, const termios& after);

@@ -198,7 +198,7 @@ ConsoleSnapshot CurrentConsole() {
   return snapshot;
 }
 
-std::string CompareConsole(const TerminalScreen& screen,
+std::string CompareConsole(const TerminalEmulator& screen,
                            const ConsoleSnapshot& expected) {
   std::ostringstream out;
   int count = 0;
@@ -208,9 +208,9 @@ std::string CompareConsole(const TerminalScreen& screen,
       const uint8_t attr = expected.attr[row - 1][column - 1];
       const char32_t want = Cp437ToUnicode(ch);
       const int wantFg = attr & 15, wantBg = attr >> 4;
-      const TerminalScreen::Cell& cell = screen.At(row, column);
-      const int gotFg = TerminalScreen::DosForeground(cell);
-      const int gotBg = TerminalScreen::DosBackground(cell);
+      const TerminalEmulator::Cell& cell = screen.At(row, column);
+      const int gotFg = TerminalEmulator::DosForeground(cell);
+      const int gotBg = TerminalEmulator::DosBackground(cell);
       bool same;
       if (IsBlank(want)) {
         // A blank shows only its background.

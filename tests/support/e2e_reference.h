@@ -67,7 +67,7 @@ struct ConsoleSnapshot {
 ConsoleSnapshot CurrentConsole();
 // Where the terminal differs from the console, in words; empty when the
 // terminal shows every cell (character, colours) and the cursor alike.
-std::string CompareConsole(const TerminalScreen& screen,
+std::string CompareConsole(const TerminalEmulator& screen,
                            const ConsoleSnapshot& expected);
 
 // One input, given to both runs the same way.

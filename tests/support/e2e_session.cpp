@@ -1,6 +1,7 @@
 #include "support/e2e_session.h"
 
 #include <X11/keysym.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -73,11 +74,13 @@ RealRun::RealRun(const std::string& binary, const RunOptions& options) {
 
 RealRun::~RealRun() = default;
 
-void RealRun::Pump(int waitMs) {
-  screen_.Feed(process_->Read(waitMs));
-  const std::string replies = screen_.TakeReplies();
-  if (!replies.empty()) process_->Write(replies);
+void TakeOutput(PtyProcess& process, TerminalEmulator& terminal, int waitMs) {
+  terminal.Feed(process.Read(waitMs));
+  const std::string replies = terminal.TakeReplies();
+  if (!replies.empty()) process.Write(replies);
 }
+
+void RealRun::Pump(int waitMs) { TakeOutput(*process_, screen_, waitMs); }
 
 bool RealRun::WaitUntil(const std::function<bool()>& done, milliseconds limit) {
   const auto deadline = Clock::now() + limit;
@@ -112,6 +115,11 @@ bool RealRun::WaitForFrontPage(const ConsoleSnapshot& expected,
 
 bool RealRun::TypeInTerminal(std::string_view bytes) {
   return process_->Write(bytes);
+}
+
+bool RealRun::OpenWindow(std::string* why, char frontPageKey) {
+  return WaitForFrontPage(FrontPageConsole(), why) &&
+         TypeInTerminal(std::string(1, frontPageKey)) && WaitForWindow(why);
 }
 
 bool RealRun::WaitForWindow(std::string* why) {
@@ -197,6 +205,16 @@ bool RealRun::WaitForPicture(const Picture& expected,
   return false;
 }
 
+bool RealRun::ShowsAfter(const Picture& expected,
+                         const std::vector<Input>& inputs, size_t handled) {
+  const std::string name =
+      handled == 0 ? "start-up" : inputs.at(handled - 1).name;
+  std::string why;
+  if (WaitForPicture(expected, {ElapsedTimeField}, &why, name)) return true;
+  ADD_FAILURE() << why;
+  return false;
+}
+
 void RealRun::Click(int x, int y, uint8_t buttons) {
   static constexpr unsigned XButton[3] = {1, 3, 2};  // left, right, middle
   x_->MovePointer(geometry_.rootX + x, geometry_.rootY + y);
@@ -243,6 +261,37 @@ bool RealRun::WaitForExit(std::string* why) {
     screen_.Feed(rest);
   }
   return true;
+}
+
+std::string RealRun::EndDifference(const ConsoleSnapshot& expected) {
+  std::string why;
+  if (!WaitForExit(&why)) return why;
+  std::string out;
+  const std::string status = DescribeStatus(process_->Status());
+  if (status != "exit code 0") out += "the program ended with " + status + "; ";
+  const std::string console = CompareConsole(screen_, expected);
+  if (!console.empty()) {
+    out += "the console differs: " + console + "; the terminal shows:\n" +
+           screen_.Dump();
+  }
+  const std::string modes =
+      DescribeModeDifference(process_->ModesBefore(), process_->ModesNow());
+  if (!modes.empty()) out += "the terminal's modes differ: " + modes;
+  return out;
+}
+
+std::string RealRun::LeftBehind() {
+  std::ostringstream out;
+  const std::string modes =
+      DescribeModeDifference(process_->ModesBefore(), process_->ModesNow());
+  if (!modes.empty()) out << "the terminal's modes differ: " << modes;
+  if (!screen_.CursorVisible()) out << "the cursor is hidden; ";
+  if (screen_.AlternateScreen()) out << "the other screen shows; ";
+  const int fg = TerminalEmulator::DosForeground(screen_.Pen());
+  const int bg = TerminalEmulator::DosBackground(screen_.Pen());
+  if (fg != 7) out << "the text colour left behind is " << fg << "; ";
+  if (bg != 0) out << "the background left behind is " << bg << "; ";
+  return out.str();
 }
 
 ConsoleSnapshot FrontPageConsole() {

@@ -31,7 +31,7 @@ class RealRun {
   RealRun(const RealRun&) = delete;
   RealRun& operator=(const RealRun&) = delete;
 
-  TerminalScreen& Screen() { return screen_; }
+  TerminalEmulator& Screen() { return screen_; }
   PtyProcess& Process() { return *process_; }
   XClient& X() { return *x_; }
   XClient::WindowId Window() const { return window_; }
@@ -46,6 +46,9 @@ class RealRun {
   // key typed now reaches the program.
   bool WaitForFrontPage(const ConsoleSnapshot& expected, std::string* why);
   bool TypeInTerminal(std::string_view bytes);
+  // The opening steps of a session: the front page, the key that leaves
+  // it, and the window (WaitForWindow).
+  bool OpenWindow(std::string* why, char frontPageKey = ' ');
 
   // The window titled "Mirolaz", shown, 640x480, with the input focus.
   bool WaitForWindow(std::string* why);
@@ -63,8 +66,22 @@ class RealRun {
   // Gives the input to the window; false when it cannot be sent.
   bool Send(const Input& input);
 
+  // Waits until the window shows the picture that the scripted run shows
+  // after inputs[handled - 1] (at start-up when handled is 0), the elapsed
+  // time aside; a failure of the test, and false, when it does not.
+  bool ShowsAfter(const Picture& expected, const std::vector<Input>& inputs,
+                  size_t handled);
+
   // Waits for the program to end and takes the rest of its output.
   bool WaitForExit(std::string* why);
+  // Waits for the program to end, then what differs from an end with exit
+  // code 0, the console as expected and the terminal's modes as before;
+  // empty when nothing does.
+  std::string EndDifference(const ConsoleSnapshot& expected);
+  // What the ended program left otherwise than it found it: the terminal's
+  // modes, a hidden cursor, the other screen, colours other than light
+  // grey on black for the text that follows; empty when nothing.
+  std::string LeftBehind();
 
  private:
   void Pump(int waitMs);
@@ -73,11 +90,15 @@ class RealRun {
   std::string audioFile_;
   std::unique_ptr<Xvfb> xvfb_;
   std::unique_ptr<XClient> x_;
-  TerminalScreen screen_;
+  TerminalEmulator screen_;
   std::unique_ptr<PtyProcess> process_;
   XClient::WindowId window_ = 0;
   XClient::Geometry geometry_;
 };
+
+// Takes what the program wrote into the emulator and writes back what the
+// emulator answers, waiting at most waitMs for the first byte.
+void TakeOutput(PtyProcess& process, TerminalEmulator& terminal, int waitMs);
 
 // The console of a scripted run that ends at the first wait for a key: the
 // front page with its prompt.

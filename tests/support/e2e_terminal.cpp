@@ -61,25 +61,25 @@ char32_t Cp437ToUnicode(uint8_t ch) {
   return Cp437High[ch - 128u];
 }
 
-TerminalScreen::TerminalScreen() : cells_(Rows * Columns) {}
+TerminalEmulator::TerminalEmulator() : cells_(Rows * Columns) {}
 
-void TerminalScreen::Feed(std::string_view bytes) {
+void TerminalEmulator::Feed(std::string_view bytes) {
   for (char c : bytes) Byte(static_cast<uint8_t>(c));
 }
 
-void TerminalScreen::FillWith(char32_t ch) {
+void TerminalEmulator::FillWith(char32_t ch) {
   for (Cell& cell : cells_) cell = Cell{ch};
 }
 
-const TerminalScreen::Cell& TerminalScreen::At(int row, int column) const {
+const TerminalEmulator::Cell& TerminalEmulator::At(int row, int column) const {
   return cells_[static_cast<size_t>((row - 1) * Columns + (column - 1))];
 }
 
-std::string TerminalScreen::RowText(int row) const {
+std::string TerminalEmulator::RowText(int row) const {
   return Text(row, 1, Columns);
 }
 
-std::string TerminalScreen::Text(int row, int column, int length) const {
+std::string TerminalEmulator::Text(int row, int column, int length) const {
   std::string text;
   for (int c = column; c < column + length && c <= Columns; ++c) {
     AppendUtf8(text, At(row, c).ch);
@@ -87,7 +87,7 @@ std::string TerminalScreen::Text(int row, int column, int length) const {
   return text;
 }
 
-std::string TerminalScreen::Dump() const {
+std::string TerminalEmulator::Dump() const {
   std::string text;
   for (int row = 1; row <= Rows; ++row) {
     text += RowText(row);
@@ -96,7 +96,7 @@ std::string TerminalScreen::Dump() const {
   return text;
 }
 
-uint8_t TerminalScreen::DosForeground(const Cell& cell) {
+uint8_t TerminalEmulator::DosForeground(const Cell& cell) {
   uint8_t fg = cell.fg == DefaultColour ? 7 : cell.fg;
   uint8_t bg = cell.bg == DefaultColour ? 0 : cell.bg;
   if (cell.bold && fg < 8) fg = static_cast<uint8_t>(fg + 8);
@@ -104,7 +104,7 @@ uint8_t TerminalScreen::DosForeground(const Cell& cell) {
   return static_cast<uint8_t>(AnsiToDos[fg & 7] | (fg & 8));
 }
 
-uint8_t TerminalScreen::DosBackground(const Cell& cell) {
+uint8_t TerminalEmulator::DosBackground(const Cell& cell) {
   uint8_t fg = cell.fg == DefaultColour ? 7 : cell.fg;
   uint8_t bg = cell.bg == DefaultColour ? 0 : cell.bg;
   if (cell.bold && fg < 8) fg = static_cast<uint8_t>(fg + 8);
@@ -112,7 +112,7 @@ uint8_t TerminalScreen::DosBackground(const Cell& cell) {
   return static_cast<uint8_t>(AnsiToDos[bg & 7] | (bg & 8));
 }
 
-void TerminalScreen::Byte(uint8_t byte) {
+void TerminalEmulator::Byte(uint8_t byte) {
   switch (state_) {
     case State::Ground:
       if (utf8Left_ > 0) {
@@ -188,7 +188,7 @@ void TerminalScreen::Byte(uint8_t byte) {
   }
 }
 
-void TerminalScreen::Print(char32_t ch) {
+void TerminalEmulator::Print(char32_t ch) {
   if (wrapPending_) {
     wrapPending_ = false;
     column_ = 0;
@@ -204,7 +204,7 @@ void TerminalScreen::Print(char32_t ch) {
   }
 }
 
-void TerminalScreen::Control(uint8_t byte) {
+void TerminalEmulator::Control(uint8_t byte) {
   switch (byte) {
     case 0x08:
       if (column_ > 0) --column_;
@@ -227,7 +227,7 @@ void TerminalScreen::Control(uint8_t byte) {
   }
 }
 
-void TerminalScreen::EscapeFinal(uint8_t byte) {
+void TerminalEmulator::EscapeFinal(uint8_t byte) {
   switch (byte) {
     case '7':
       savedRow_ = row_;
@@ -239,7 +239,7 @@ void TerminalScreen::EscapeFinal(uint8_t byte) {
       wrapPending_ = false;
       break;
     case 'c':
-      *this = TerminalScreen();
+      *this = TerminalEmulator();
       break;
     case 'D':
       LineFeed();
@@ -261,12 +261,12 @@ void TerminalScreen::EscapeFinal(uint8_t byte) {
   }
 }
 
-int TerminalScreen::Param(size_t index, int fallback) const {
+int TerminalEmulator::Param(size_t index, int fallback) const {
   if (index >= params_.size() || params_[index] <= 0) return fallback;
   return params_[index];
 }
 
-void TerminalScreen::CsiFinal(uint8_t final) {
+void TerminalEmulator::CsiFinal(uint8_t final) {
   // The body between "ESC [" and the final byte: a private marker, then
   // numbers separated by ';'.
   std::string_view body(sequence_);
@@ -433,7 +433,7 @@ void TerminalScreen::CsiFinal(uint8_t final) {
   }
 }
 
-void TerminalScreen::Sgr() {
+void TerminalEmulator::Sgr() {
   for (size_t i = 0; i < params_.size(); ++i) {
     const int p = std::max(0, params_[i]);
     if (p == 0) {
@@ -471,7 +471,7 @@ void TerminalScreen::Sgr() {
   }
 }
 
-void TerminalScreen::LineFeed() {
+void TerminalEmulator::LineFeed() {
   if (row_ == scrollBottom_) {
     ScrollUp();
   } else if (row_ < Rows - 1) {
@@ -479,14 +479,14 @@ void TerminalScreen::LineFeed() {
   }
 }
 
-void TerminalScreen::ScrollUp() {
+void TerminalEmulator::ScrollUp() {
   const auto begin = cells_.begin() + scrollTop_ * Columns;
   const auto end = cells_.begin() + (scrollBottom_ + 1) * Columns;
   std::rotate(begin, begin + Columns, end);
   Erase(scrollBottom_, 0, Columns - 1);
 }
 
-void TerminalScreen::Erase(int row, int from, int to) {
+void TerminalEmulator::Erase(int row, int from, int to) {
   // Erased cells take the current background, as an xterm does.
   Cell blank;
   blank.bg = pen_.bg;

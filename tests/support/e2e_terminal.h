@@ -14,7 +14,7 @@ namespace e2e {
 // The code page 437 character as Unicode.
 char32_t Cp437ToUnicode(uint8_t ch);
 
-class TerminalScreen {
+class TerminalEmulator {
  public:
   static constexpr int Rows = 25;
   static constexpr int Columns = 80;
@@ -28,7 +28,7 @@ class TerminalScreen {
     bool reverse = false;
   };
 
-  TerminalScreen();
+  TerminalEmulator();
 
   // Takes bytes as the program wrote them; sequences may be split.
   void Feed(std::string_view bytes);

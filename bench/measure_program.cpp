@@ -625,8 +625,8 @@ void Report(int scale, const std::vector<RunFigures>& runs) {
        [](const RunFigures& r) { return r.memory.pssMiB; }, -1, ""},
   };
   std::printf("\nScale %d (Xvfb %dx%d), median of %zu runs\n", scale,
-              e2e::ScreenForScale[scale].width, e2e::ScreenForScale[scale].height,
-              runs.size());
+              e2e::ScreenForScale[scale].width,
+              e2e::ScreenForScale[scale].height, runs.size());
   std::printf("%-44s %12s  %-10s %-4s  %s\n", "figure", "median", "goal", "",
               "each run");
   for (const Row& row : rows) {

@@ -1,7 +1,10 @@
 // The end-to-end harness itself: its terminal emulator, its comparisons and
 // its sound measures must be right before they can judge the program.
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +15,7 @@
 #include "support/e2e_process.h"
 #include "support/e2e_reference.h"
 #include "support/e2e_terminal.h"
+#include "support/e2e_x11.h"
 
 namespace e2e {
 namespace {
@@ -344,6 +348,66 @@ TEST(E2eHarnessAudio, RawFilesAreReadInEachSampleFormat) {
     EXPECT_FLOAT_EQ(audio.samples[0], c.first) << int(c.format);
     EXPECT_FLOAT_EQ(audio.samples[1], c.second) << int(c.format);
   }
+}
+
+TEST(E2eHarnessProcesses, XvfbHasTheScreenAskedFor) {
+  for (const ScreenSize size :
+       {ScreenSize{Xvfb::ScreenWidth, Xvfb::ScreenHeight},
+        ScreenSize{800, 600}}) {
+    const Xvfb server(size);
+    XClient x(server.Display());
+    XClient::Geometry root;
+    ASSERT_TRUE(x.GetGeometry(x.Root(), root));
+    EXPECT_EQ(root.width, size.width);
+    EXPECT_EQ(root.height, size.height);
+  }
+}
+
+// For each line typed, the child writes the size of its terminal as
+// "<rows>x<columns>;"; "q" ends it with exit code 3. It reads and writes
+// the descriptors themselves: the test program's stdio buffers may hold
+// what the parent had not written yet.
+int TellTheTerminalSize() {
+  char line[64];
+  ssize_t got;
+  while ((got = read(STDIN_FILENO, line, sizeof line)) > 0) {
+    if (line[0] == 'q') return 3;
+    winsize size = {};
+    ioctl(STDIN_FILENO, TIOCGWINSZ, &size);
+    const std::string text =
+        std::to_string(size.ws_row) + "x" + std::to_string(size.ws_col) + ";";
+    if (write(STDOUT_FILENO, text.data(), text.size()) < 0) return 1;
+  }
+  return 1;
+}
+
+TEST(E2eHarnessProcesses, APseudoTerminalOfTheSizeAskedForThatCanBeResized) {
+  PtyProcess child(TellTheTerminalSize, {30, 100});
+  ASSERT_TRUE(child.Write("x\n"));
+  const auto first = child.ReadUntil("30x100;");
+  ASSERT_TRUE(first) << child.Transcript();
+  ASSERT_TRUE(child.Resize({24, 132}));
+  ASSERT_TRUE(child.Write("x\n"));
+  EXPECT_TRUE(child.ReadUntil("24x132;", *first)) << child.Transcript();
+  EXPECT_TRUE(child.Running());
+  ASSERT_TRUE(child.Write("q\n"));
+  ASSERT_TRUE(child.WaitForExit());
+  EXPECT_FALSE(child.Running());
+  EXPECT_EQ(DescribeStatus(child.Status()), "exit code 3");
+  EXPECT_FALSE(child.ReadUntil("never written", 0, milliseconds(100)))
+      << "an ended program writes nothing more";
+}
+
+TEST(E2eHarnessProcesses, TheEnvironmentWithoutSomeVariables) {
+  setenv("MIROLAZ_HARNESS_A", "1", 1);
+  setenv("MIROLAZ_HARNESS_AB", "2", 1);
+  const std::vector<std::string> env =
+      EnvironmentWithout({"MIROLAZ_HARNESS_A"});
+  EXPECT_EQ(std::count(env.begin(), env.end(), "MIROLAZ_HARNESS_A=1"), 0);
+  EXPECT_EQ(std::count(env.begin(), env.end(), "MIROLAZ_HARNESS_AB=2"), 1)
+      << "only the variable of that very name goes";
+  unsetenv("MIROLAZ_HARNESS_A");
+  unsetenv("MIROLAZ_HARNESS_AB");
 }
 
 }  // namespace

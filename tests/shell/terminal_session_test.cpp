@@ -24,8 +24,9 @@ TEST(TerminalSession, WithoutADisplayTheFrontPageLeadsToTheNoMouseExit) {
   };
   for (const auto& c : cases) {
     // Without DISPLAY and WAYLAND_DISPLAY, but otherwise as this test runs.
-    e2e::PtyProcess session(MIROLAZ_BINARY, e2e::EnvironmentWithout(
-                                                {"DISPLAY", "WAYLAND_DISPLAY"}));
+    e2e::PtyProcess session(
+        MIROLAZ_BINARY,
+        e2e::EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY"}));
     ASSERT_TRUE(session.ReadUntil("Mirolaz (V1.0)", 0, PhaseTimeout))
         << c.name << ": no title, program "
         << e2e::DescribeStatus(session.Status()) << "; output so far:\n"
@@ -38,8 +39,8 @@ TEST(TerminalSession, WithoutADisplayTheFrontPageLeadsToTheNoMouseExit) {
                         << session.Transcript();
 
     ASSERT_TRUE(session.Write(c.key)) << c.name;
-    ASSERT_TRUE(session.WaitForExit(PhaseTimeout)) << c.name
-                                       << ": still running after the key";
+    ASSERT_TRUE(session.WaitForExit(PhaseTimeout))
+        << c.name << ": still running after the key";
     const int status = session.Status();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << c.name << ": " << e2e::DescribeStatus(status);

@@ -80,7 +80,9 @@ void TakeOutput(PtyProcess& process, TerminalEmulator& terminal, int waitMs) {
   if (!replies.empty()) process.Write(replies);
 }
 
-void RealRun::Pump(int waitMs) { TakeOutput(*process_, screen_, waitMs); }
+void RealRun::Pump(int waitMs) {
+  TakeOutput(*process_, screen_, waitMs);
+}
 
 bool RealRun::WaitUntil(const std::function<bool()>& done, milliseconds limit) {
   const auto deadline = Clock::now() + limit;

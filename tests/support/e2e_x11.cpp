@@ -125,6 +125,10 @@ bool XClient::GetGeometry(WindowId window, Geometry& geometry) {
   return true;
 }
 
+XClient::WindowId XClient::Root() {
+  return XDefaultRootWindow(display_);
+}
+
 bool XClient::TakesDeleteWindow(WindowId window) {
   const Atom wanted = XInternAtom(display_, "WM_DELETE_WINDOW", False);
   Atom* protocols = nullptr;

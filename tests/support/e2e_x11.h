@@ -32,6 +32,8 @@ class XClient {
   // A top-level window whose WM_NAME or _NET_WM_NAME is title; 0 if none.
   WindowId FindWindow(std::string_view title);
   bool GetGeometry(WindowId window, Geometry& geometry);
+  // The root window: its geometry is the screen's size.
+  WindowId Root();
   // Whether the window offers the window manager's close request.
   bool TakesDeleteWindow(WindowId window);
 

@@ -7,7 +7,8 @@ set -euo pipefail
 build_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev
   libgtest-dev libbenchmark-dev console-setup-linux hershey-fonts-data gzip)
 test_packages=(xvfb xauth libx11-dev libxtst-dev
-  dpkg-dev file man-db bsdextrautils desktop-file-utils lintian)
+  dpkg-dev file man-db bsdextrautils desktop-file-utils lintian
+  clang libclang-rt-14-dev)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then

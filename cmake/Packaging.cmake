@@ -28,8 +28,8 @@ add_custom_command(OUTPUT ${icon_files}
   COMMENT "Rendering the icon from the start-up screen"
   VERBATIM)
 
-# Manual page and changelog, compressed without a time stamp so that the
-# package is the same from one build to the next.
+# Manual page, changelog and README, compressed without a time stamp so
+# that the package is the same from one build to the next.
 set(man_page ${PROJECT_BINARY_DIR}/man/mirolaz.6)
 set(changelog ${PROJECT_BINARY_DIR}/doc/changelog)
 add_custom_command(OUTPUT ${man_page}.gz
@@ -42,8 +42,14 @@ add_custom_command(OUTPUT ${changelog}.gz
   COMMAND gzip -9nf ${changelog}
   DEPENDS ${packaging_dir}/changelog
   VERBATIM)
+set(readme ${PROJECT_BINARY_DIR}/doc/README.md)
+add_custom_command(OUTPUT ${readme}.gz
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/README.md ${readme}
+  COMMAND gzip -9nf ${readme}
+  DEPENDS ${PROJECT_SOURCE_DIR}/README.md
+  VERBATIM)
 add_custom_target(mirolaz_install_data ALL
-  DEPENDS ${icon_files} ${man_page}.gz ${changelog}.gz)
+  DEPENDS ${icon_files} ${man_page}.gz ${changelog}.gz ${readme}.gz)
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE
@@ -51,21 +57,32 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(mirolaz_docdir ${CMAKE_INSTALL_DATADIR}/doc/mirolaz)
 
 install(TARGETS mirolaz RUNTIME DESTINATION ${MIROLAZ_INSTALL_GAMESDIR})
-install(FILES ${packaging_dir}/mirolaz.desktop
+# The desktop entry and the software centres' entry share the id.
+set(MIROLAZ_APP_ID invalid.mirolaz.mirolaz)
+install(FILES ${packaging_dir}/${MIROLAZ_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${packaging_dir}/${MIROLAZ_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# Debian's bash-completion loads a command's completion by its name.
+install(FILES ${packaging_dir}/mirolaz.bash-completion
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+  RENAME mirolaz)
 foreach(size 16 32 48 64 128 256)
   install(FILES ${icon_dir}/${size}x${size}/apps/mirolaz.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES ${man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${packaging_dir}/copyright ${changelog}.gz
-  ${PROJECT_SOURCE_DIR}/NOTICES.md DESTINATION ${mirolaz_docdir})
+  ${readme}.gz ${PROJECT_SOURCE_DIR}/NOTICES.md DESTINATION ${mirolaz_docdir})
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mirolaz)
 set(CPACK_PACKAGE_VENDOR "Mirolaz developers")
-set(CPACK_PACKAGE_CONTACT "Mirolaz developers <mirolaz@invalid.example>")
+# The maintainer names the project; the project has no web address of its
+# own, so the address is in the reserved domain mirolaz.invalid (it reaches
+# nobody, and says so) and there is no Homepage field.
+set(CPACK_PACKAGE_CONTACT "Mirolaz developers <mirolaz@mirolaz.invalid>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "simulator of the 3x3x3 magic cube")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -88,6 +105,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# At cpack time: refuse to build a package without its dependency list,
+# and strip the program's comment and note sections as Debian's own
+# packages do.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageCheck.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageStrip.cmake)
 include(CPack)
 
 # Builds, installs, checks and removes the package on this machine (it

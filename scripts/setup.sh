@@ -1,18 +1,39 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Mirolaz needs and that are missing.
-#   scripts/setup.sh build   what building and playing needs
-#   scripts/setup.sh test    that, and what the tests need
+#   scripts/setup.sh build     what building and playing needs
+#   scripts/setup.sh package   that, and what building the Debian package
+#                              needs (its dependency list)
+#   scripts/setup.sh test      all of that, and what the tests need
+#   scripts/setup.sh --list SET   only names the packages of that set
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev
-  libgtest-dev libbenchmark-dev console-setup-linux hershey-fonts-data gzip)
-test_packages=(xvfb xauth libx11-dev libxtst-dev
-  dpkg-dev file man-db bsdextrautils desktop-file-utils lintian
+  console-setup-linux hershey-fonts-data gzip)
+# dpkg-shlibdeps (dpkg-dev) and file make the package's Depends list.
+package_packages=(dpkg-dev file binutils)
+test_packages=(libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev
+  man-db bsdextrautils desktop-file-utils lintian appstream
   clang libclang-rt-14-dev)
 
+list=0
+if [[ ${1:-} == --list ]]; then
+  list=1
+  shift
+fi
+set_name=${1:-build}
 wanted=("${build_packages[@]}")
-if [[ "${1:-build}" == test ]]; then
-  wanted+=("${test_packages[@]}")
+case $set_name in
+  build) ;;
+  package) wanted+=("${package_packages[@]}") ;;
+  test) wanted+=("${package_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [--list] [build|package|test]" >&2
+    exit 2
+    ;;
+esac
+if [[ $list -eq 1 ]]; then
+  printf '%s\n' "${wanted[@]}"
+  exit 0
 fi
 
 missing=()
@@ -29,6 +50,9 @@ as_root=()
 if [[ $(id -u) -ne 0 ]]; then
   as_root=(sudo)
 fi
-"${as_root[@]}" apt-get update -q
+# Another package tool may hold dpkg's lock for a while: wait for it.
+apt_options=(-o DPkg::Lock::Timeout=600)
+"${as_root[@]}" apt-get "${apt_options[@]}" update -q
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
+  apt-get "${apt_options[@]}" install -y -q --no-install-recommends \
+  "${missing[@]}"

@@ -183,9 +183,12 @@ void PtyProcess::ChildSide() {
 }
 
 PtyProcess::PtyProcess(const std::string& program,
-                       const std::vector<std::string>& env, TerminalSize size) {
+                       const std::vector<std::string>& env, TerminalSize size,
+                       const std::vector<std::string>& arguments) {
   Open(size);
-  const ExecArrays exec({program}, env);
+  std::vector<std::string> line = {program};
+  line.insert(line.end(), arguments.begin(), arguments.end());
+  const ExecArrays exec(line, env);
   pid_ = fork();
   if (pid_ < 0) throw SystemError("fork");
   if (pid_ == 0) {

@@ -78,9 +78,11 @@ struct TerminalSize {
 // std::runtime_error when the terminal or the process cannot be had.
 class PtyProcess {
  public:
-  // env: the program's whole environment, "NAME=value" each.
+  // env: the program's whole environment, "NAME=value" each; arguments:
+  // its command line after the program's name.
   PtyProcess(const std::string& program, const std::vector<std::string>& env,
-             TerminalSize size = {});
+             TerminalSize size = {},
+             const std::vector<std::string>& arguments = {});
   // A function of the test program itself, run in the child with the
   // terminal as its standard input, output and error; what it returns is
   // the child's exit code.

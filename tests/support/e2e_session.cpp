@@ -39,7 +39,8 @@ unsigned long KeysymOf(uint8_t code) {
 
 }  // namespace
 
-RealRun::RealRun(const std::string& binary, const RunOptions& options) {
+RealRun::RealRun(const std::string& binary, const RunOptions& options)
+    : screenSize_(options.screen), scale_(options.scale) {
   std::vector<std::string> env = {
       "PATH=/usr/local/bin:/usr/bin:/bin",
       "HOME=" + dir_.Path(),
@@ -54,7 +55,7 @@ RealRun::RealRun(const std::string& binary, const RunOptions& options) {
     }
   }
   if (options.display) {
-    xvfb_ = std::make_unique<Xvfb>();
+    xvfb_ = std::make_unique<Xvfb>(options.screen);
     x_ = std::make_unique<XClient>(xvfb_->Display());
     env.push_back("DISPLAY=" + xvfb_->Display());
   }
@@ -69,7 +70,8 @@ RealRun::RealRun(const std::string& binary, const RunOptions& options) {
   // in the middle, as it would after a few shell commands.
   screen_.FillWith(U'#');
   screen_.Feed("\x1b[12;40H");
-  process_ = std::make_unique<PtyProcess>(binary, env);
+  process_ = std::make_unique<PtyProcess>(binary, env, TerminalSize{},
+                                          options.arguments);
 }
 
 RealRun::~RealRun() = default;
@@ -137,8 +139,8 @@ bool RealRun::WaitForWindow(std::string* why) {
       window_ = 0;  // gone again: look for it anew
       return false;
     }
-    return geometry_.viewable && geometry_.width == PictureWidth &&
-           geometry_.height == PictureHeight;
+    return geometry_.viewable && geometry_.width == PictureWidth * scale_ &&
+           geometry_.height == PictureHeight * scale_;
   });
   std::ostringstream out;
   if (!process_->Running()) {
@@ -149,12 +151,13 @@ bool RealRun::WaitForWindow(std::string* why) {
     out << "no window titled \"" << WindowTitle << "\" appeared";
   } else if (!ok) {
     out << "the window is " << geometry_.width << "x" << geometry_.height
-        << (geometry_.viewable ? ", shown" : ", not shown")
-        << "; expected 640x480 (scale 1 on a " << Xvfb::ScreenWidth << "x"
-        << Xvfb::ScreenHeight << " screen)";
+        << (geometry_.viewable ? ", shown" : ", not shown") << "; expected "
+        << PictureWidth * scale_ << "x" << PictureHeight * scale_ << " (scale "
+        << scale_ << " on a " << screenSize_.width << "x" << screenSize_.height
+        << " screen)";
   } else if (geometry_.rootX < 0 || geometry_.rootY < 0 ||
-             geometry_.rootX + PictureWidth > Xvfb::ScreenWidth ||
-             geometry_.rootY + PictureHeight > Xvfb::ScreenHeight) {
+             geometry_.rootX + geometry_.width > screenSize_.width ||
+             geometry_.rootY + geometry_.height > screenSize_.height) {
     out << "the window stands partly off the screen, at (" << geometry_.rootX
         << ", " << geometry_.rootY << ")";
   }
@@ -168,10 +171,38 @@ bool RealRun::WaitForWindow(std::string* why) {
 
 bool RealRun::GrabPicture(const Palette& palette, Picture& picture) {
   std::vector<uint32_t> rgb;
-  if (window_ == 0 || !x_->Grab(window_, PictureWidth, PictureHeight, rgb)) {
+  const int width = PictureWidth * scale_;
+  if (window_ == 0 || !x_->Grab(window_, width, PictureHeight * scale_, rgb)) {
     return false;
   }
-  picture = PictureFromRgb(rgb, palette);
+  if (scale_ == 1) {
+    picture = PictureFromRgb(rgb, palette);
+    return true;
+  }
+  // Each picture pixel is a block of scale x scale window pixels.
+  std::vector<uint32_t> reduced(static_cast<size_t>(PictureWidth) *
+                                PictureHeight);
+  std::vector<bool> mixed(reduced.size(), false);
+  for (int y = 0; y < PictureHeight; ++y) {
+    for (int x = 0; x < PictureWidth; ++x) {
+      const size_t corner =
+          static_cast<size_t>(y * scale_) * width + x * scale_;
+      const size_t at = static_cast<size_t>(y) * PictureWidth + x;
+      reduced[at] = rgb[corner];
+      for (int dy = 0; dy < scale_; ++dy) {
+        for (int dx = 0; dx < scale_; ++dx) {
+          if (rgb[corner + static_cast<size_t>(dy) * width + dx] !=
+              reduced[at]) {
+            mixed[at] = true;
+          }
+        }
+      }
+    }
+  }
+  picture = PictureFromRgb(reduced, palette);
+  for (size_t at = 0; at < mixed.size(); ++at) {
+    if (mixed[at]) picture.colours[at] = NotAColour;
+  }
   return true;
 }
 
@@ -219,7 +250,9 @@ bool RealRun::ShowsAfter(const Picture& expected,
 
 void RealRun::Click(int x, int y, uint8_t buttons) {
   static constexpr unsigned XButton[3] = {1, 3, 2};  // left, right, middle
-  x_->MovePointer(geometry_.rootX + x, geometry_.rootY + y);
+  // The middle of the picture pixel's block.
+  x_->MovePointer(geometry_.rootX + x * scale_ + scale_ / 2,
+                  geometry_.rootY + y * scale_ + scale_ / 2);
   for (int bit = 0; bit < 3; ++bit) {
     if (buttons & (1 << bit)) x_->Button(XButton[bit], true);
   }

@@ -20,6 +20,11 @@ namespace e2e {
 struct RunOptions {
   bool display = true;     // an Xvfb of its own and DISPLAY pointing at it
   bool diskAudio = false;  // SDL's disk audio driver into AudioFile()
+  std::vector<std::string> arguments;  // the program's command line
+  // The X server's screen, and the whole factor the window is expected to
+  // enlarge the picture by there; pictures and clicks are in 640x480.
+  ScreenSize screen = {Xvfb::ScreenWidth, Xvfb::ScreenHeight};
+  int scale = 1;
 };
 
 class RealRun {
@@ -50,10 +55,12 @@ class RealRun {
   // it, and the window (WaitForWindow).
   bool OpenWindow(std::string* why, char frontPageKey = ' ');
 
-  // The window titled "Mirolaz", shown, 640x480, with the input focus.
+  // The window titled "Mirolaz", shown, 640x480 times the scale, with the
+  // input focus.
   bool WaitForWindow(std::string* why);
-  // The window's pixels in the colours of the palette; false when they
-  // cannot be read.
+  // The window's pixels in the colours of the palette, reduced by the
+  // scale (a block of other than one colour reads as NotAColour); false
+  // when they cannot be read.
   bool GrabPicture(const Palette& palette, Picture& picture);
   // Waits until the window shows expected (outside ignore).
   bool WaitForPicture(const Picture& expected, const std::vector<Rect>& ignore,
@@ -94,6 +101,8 @@ class RealRun {
   std::unique_ptr<PtyProcess> process_;
   XClient::WindowId window_ = 0;
   XClient::Geometry geometry_;
+  ScreenSize screenSize_;
+  int scale_ = 1;
 };
 
 // Takes what the program wrote into the emulator and writes back what the

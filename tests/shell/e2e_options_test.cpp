@@ -1,0 +1,69 @@
+// The built program with its command-line options, for real: the window's
+// size and its first picture, compared with the scripted run of the same
+// start, and clicks that land where they should at that size.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/startup.h"
+#include "support/e2e_session.h"
+
+namespace e2e {
+namespace {
+
+constexpr uint8_t Left = 1;
+constexpr int SoundDiscX = 385;
+constexpr int SoundDiscY = 11;
+
+// The scripted run of the same inputs, with the sound at start that the
+// command line asks for; each picture must show in the real window too.
+void ExpectTheScriptedPictures(RealRun& run, bool soundAtStart,
+                               const std::vector<Input>& inputs,
+                               const std::string& name,
+                               std::vector<Picture>* seen = nullptr) {
+  SoundAtStart = soundAtStart;
+  size_t handled = 0;
+  RunScripted([&](const Picture& now) -> std::optional<Input> {
+    const std::string step =
+        name + ", " + (handled == 0 ? "start-up" : inputs[handled - 1].name);
+    if (seen != nullptr) seen->push_back(now);
+    std::string why;
+    if (!run.WaitForPicture(now, {ElapsedTimeField}, &why, step)) {
+      ADD_FAILURE() << why;
+      return std::nullopt;
+    }
+    if (handled == inputs.size()) return std::nullopt;
+    const Input& input = inputs[handled++];
+    EXPECT_TRUE(run.Send(input)) << step;
+    return input;
+  });
+  SoundAtStart = true;
+  EXPECT_EQ(handled, inputs.size()) << name << ": the run stopped early";
+}
+
+// --no-sound: the SOUND disc light grey in the first picture, as after a
+// SCRAMBLE; SOUND switches the cues on and the disc dark.
+TEST(E2eOptions, NoSoundStartsWithTheSoundDiscLightGrey) {
+  RunOptions options;
+  options.arguments = {"--no-sound"};
+  RealRun run(MIROLAZ_BINARY, options);
+  std::string why;
+  ASSERT_TRUE(run.OpenWindow(&why)) << why;
+  std::vector<Picture> seen;
+  ExpectTheScriptedPictures(
+      run, false,
+      {ClickInput("SOUND, now on", SoundDiscX, SoundDiscY, Left),
+       KeyInput("ESC", 27)},
+      "--no-sound", &seen);
+  ASSERT_EQ(seen.size(), 2u);
+  const Palette& palette = seen[0].palette;
+  // Colour numbers 7 and 8: light and dark grey.
+  EXPECT_EQ(seen[0].At(SoundDiscX, SoundDiscY), palette.Canonical(7));
+  EXPECT_EQ(seen[1].At(SoundDiscX, SoundDiscY), palette.Canonical(8));
+  EXPECT_EQ(run.EndDifference(CurrentConsole()), "");
+}
+
+}  // namespace
+}  // namespace e2e

@@ -3,6 +3,7 @@
 #   scripts/setup.sh build     what building and playing needs
 #   scripts/setup.sh package   that, and what building the Debian package
 #                              needs (its dependency list)
+#   scripts/setup.sh web       what building the page needs
 #   scripts/setup.sh test      all of that, and what the tests need
 #   scripts/setup.sh --list SET   only names the packages of that set
 set -euo pipefail
@@ -14,6 +15,12 @@ package_packages=(dpkg-dev file binutils)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev
   man-db bsdextrautils desktop-file-utils lintian appstream
   clang libclang-rt-14-dev)
+# The page: Debian's emscripten (its optimiser needs node-acorn, which it
+# only recommends) and python3 to serve it; the browser tests drive
+# Debian's chromium.
+web_packages=(cmake make console-setup-linux hershey-fonts-data gzip
+  emscripten node-acorn python3)
+web_test_packages=(chromium nlohmann-json3-dev)
 
 list=0
 if [[ ${1:-} == --list ]]; then
@@ -25,9 +32,11 @@ wanted=("${build_packages[@]}")
 case $set_name in
   build) ;;
   package) wanted+=("${package_packages[@]}") ;;
-  test) wanted+=("${package_packages[@]}" "${test_packages[@]}") ;;
+  web) wanted=("${web_packages[@]}") ;;
+  test) wanted+=("${package_packages[@]}" "${test_packages[@]}"
+          "${web_packages[@]}" "${web_test_packages[@]}") ;;
   *)
-    echo "usage: $0 [--list] [build|package|test]" >&2
+    echo "usage: $0 [--list] [build|package|web|test]" >&2
     exit 2
     ;;
 esac

@@ -1,0 +1,145 @@
+// The page's input for the program: keys (their physical key and the
+// character typed; the PC codes are found in the program's shared key
+// table), mouse buttons and, for touch and pen, a tap as a left click and
+// a press held still for half a second as a right click. Each event goes
+// into the program's queue at once and ends its wait.
+'use strict';
+
+var MirolazInput = {
+  LongPressMs: 500,
+  SlopPx: 10,  // how far a finger may drift and still hold still
+  Kinds: { move: 0, down: 1, up: 2 },
+  Bits: [1, 4, 2],  // DOM buttons left, middle, right: the driver's bits
+  touch: null,      // the press a finger or pen is holding
+  held: 0,          // mouse buttons down on the canvas
+  lastX: 320,       // where the mouse was last seen, in 640x480
+  lastY: 240,
+
+  start: function () {
+    const canvas = MirolazScreen.canvas;
+    window.addEventListener('keydown', (event) => this.key(event));
+    canvas.addEventListener('pointerdown', (event) => this.pointerDown(event));
+    canvas.addEventListener('pointermove', (event) => this.pointerMove(event));
+    canvas.addEventListener('pointerup', (event) => this.pointerUp(event));
+    canvas.addEventListener('pointercancel', () => this.cancel());
+    canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+    // A release elsewhere may never reach the canvas: no button stays down.
+    window.addEventListener('blur', () => this.cancel());
+    MirolazScreen.say(this.hint());
+  },
+
+  hint: function () {
+    return 'Tap for a left click, hold half a second for a right click. ' +
+           'F11: full screen.';
+  },
+
+  key: function (event) {
+    MirolazSpeaker.unlock();
+    if (event.key === 'F11') {
+      event.preventDefault();
+      MirolazScreen.toggleFullScreen();
+      return;
+    }
+    const typed = [...event.key].length === 1 ? event.key.codePointAt(0) : 0;
+    const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
+        (event.altKey ? 4 : 0) |
+        (event.getModifierState && event.getModifierState('NumLock') ? 8 : 0);
+    const buffer = Module._mirolaz_web_key_code();
+    stringToUTF8(event.code || '', buffer, 64);
+    Module._mirolaz_web_key(typed, modifiers);
+    // The browser's own shortcuts with Ctrl or Meta stay the browser's.
+    if (!event.ctrlKey && !event.metaKey) event.preventDefault();
+    MirolazWait.input();
+  },
+
+  // 640x480 coordinates of a pointer event on the canvas.
+  at: function (event) {
+    const box = MirolazScreen.canvas.getBoundingClientRect();
+    const x = Math.floor((event.clientX - box.left) * MirolazScreen.width / box.width);
+    const y = Math.floor((event.clientY - box.top) * MirolazScreen.height / box.height);
+    return [x, y];
+  },
+
+  send: function (kind, button, x, y) {
+    this.lastX = x;
+    this.lastY = y;
+    Module._mirolaz_web_pointer(kind, button, x, y);
+    MirolazWait.input();
+  },
+
+  pointerDown: function (event) {
+    MirolazSpeaker.unlock();
+    event.preventDefault();
+    const [x, y] = this.at(event);
+    if (event.pointerType === 'mouse') {
+      const bit = this.Bits[event.button] || 0;
+      if (bit === 0) return;
+      this.held |= bit;
+      MirolazScreen.canvas.setPointerCapture(event.pointerId);
+      this.send(this.Kinds.move, 0, x, y);
+      this.send(this.Kinds.down, bit, x, y);
+      return;
+    }
+    if (this.touch) return;  // a second finger does nothing
+    this.touch = {
+      id: event.pointerId, clientX: event.clientX, clientY: event.clientY,
+      x: x, y: y,
+      timer: setTimeout(() => this.longPress(), this.LongPressMs),
+    };
+  },
+
+  pointerMove: function (event) {
+    if (event.pointerType === 'mouse') {
+      const [x, y] = this.at(event);
+      this.send(this.Kinds.move, 0, x, y);
+      return;
+    }
+    const touch = this.touch;
+    if (!touch || touch.id !== event.pointerId) return;
+    if (Math.hypot(event.clientX - touch.clientX,
+                   event.clientY - touch.clientY) > this.SlopPx) {
+      this.cancel();
+    }
+  },
+
+  pointerUp: function (event) {
+    const [x, y] = this.at(event);
+    if (event.pointerType === 'mouse') {
+      const bit = this.Bits[event.button] || 0;
+      if (bit === 0 || (this.held & bit) === 0) return;
+      this.held &= ~bit;
+      this.send(this.Kinds.up, bit, x, y);
+      return;
+    }
+    const touch = this.touch;
+    if (!touch || touch.id !== event.pointerId) return;
+    this.cancel();
+    this.click(touch.x, touch.y, 1);
+  },
+
+  longPress: function () {
+    const touch = this.touch;
+    this.touch = null;
+    if (touch) this.click(touch.x, touch.y, 2);
+  },
+
+  // A press and its release at once: the mouse driver reports it as one
+  // press at its next read.
+  click: function (x, y, bit) {
+    this.send(this.Kinds.move, 0, x, y);
+    this.send(this.Kinds.down, bit, x, y);
+    this.send(this.Kinds.up, bit, x, y);
+  },
+
+  cancel: function () {
+    if (this.touch) {
+      clearTimeout(this.touch.timer);
+      this.touch = null;
+    }
+    if (this.held !== 0) {
+      const held = this.held;
+      this.held = 0;
+      this.send(this.Kinds.up, held, this.lastX, this.lastY);
+    }
+  },
+};

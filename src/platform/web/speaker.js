@@ -1,0 +1,87 @@
+// The PC speaker on Web Audio: one square-wave oscillator whose frequency
+// and gain change at the program's timestamps, so a sweep's steps keep
+// their lengths and the wave its phase (no clicks at a change). Browsers
+// start audio only from a key or a click: the context is made, or resumed,
+// in those handlers. Before that, and with no Web Audio, tones are silence.
+'use strict';
+
+var MirolazSpeaker = {
+  Level: 5000 / 32768,  // the desktop build's amplitude
+  LeadSeconds: 0.03,    // how far ahead of the program a change is heard
+  IdleSeconds: 2,       // silence after which the context is suspended
+  context: null,
+  oscillator: null,
+  gain: null,
+  offset: 0,        // context time minus the program's time, in seconds
+  lastHz: 0,
+  lastAt: -Infinity,
+  idleTimer: 0,
+  schedule: [],     // what was handed to Web Audio, for the tests
+  ScheduleLimit: 4096,
+
+  unlock: function () {
+    const AudioContext = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContext) return;
+    if (!this.context) {
+      try {
+        this.context = new AudioContext();
+      } catch (e) {
+        return;  // no audio: silence
+      }
+      this.oscillator = this.context.createOscillator();
+      this.oscillator.type = 'square';
+      this.gain = this.context.createGain();
+      this.gain.gain.value = 0;
+      this.oscillator.connect(this.gain).connect(this.context.destination);
+      this.oscillator.start();
+      this.idle();
+    } else if (this.context.state !== 'running') {
+      // Some browsers suspend audio after an interruption (a call) and let
+      // it start again only from a key or a click.
+      this.context.resume().catch(() => {});
+      this.idle();
+    }
+  },
+
+  // The tone becomes hz (0: off) at the program's time atMs.
+  tone: function (hz, atMs) {
+    const context = this.context;
+    if (!context) return;
+    const at = atMs / 1000;
+    // The program's clock and the context's run at one rate; the offset is
+    // fixed afresh whenever a change would fall in the past (the start of
+    // a cue after silence, a context that was suspended).
+    let when = at + this.offset;
+    if (when < context.currentTime + 0.005) {
+      this.offset = context.currentTime + this.LeadSeconds - at;
+      when = at + this.offset;
+    }
+    if (hz !== 0) {
+      this.oscillator.frequency.setValueAtTime(hz, when);
+      this.gain.gain.setValueAtTime(this.Level, when);
+    } else {
+      this.gain.gain.setValueAtTime(0, when);
+    }
+    if (this.schedule.length < this.ScheduleLimit) {
+      this.schedule.push({ hz: hz, at: atMs, when: when });
+    }
+    this.lastHz = hz;
+    this.lastAt = at;
+    if (hz !== 0 && context.state !== 'running') {
+      context.resume().catch(() => {});
+    }
+    this.idle();
+  },
+
+  // A silent context still runs its audio thread: suspend it once the
+  // speaker has been off for a while, so an idle page costs nothing.
+  idle: function () {
+    clearTimeout(this.idleTimer);
+    if (this.lastHz !== 0) return;
+    this.idleTimer = setTimeout(() => {
+      if (this.lastHz === 0 && this.context.state === 'running') {
+        this.context.suspend().catch(() => {});
+      }
+    }, this.IdleSeconds * 1000);
+  },
+};

@@ -1,0 +1,219 @@
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/console_picture.h"
+#include "platform/web/web_keys.h"
+
+// The page's side, in library.js.
+extern "C" {
+void mirolaz_web_show(const uint8_t* rgba, int width, int height);
+void mirolaz_web_sleep(double ms);  // suspends the program for ms
+// Suspends the program until input arrives or ms have passed (ms < 0: no
+// deadline).
+void mirolaz_web_wait(double ms);
+void mirolaz_web_tone(int hz, double atMs);
+void mirolaz_web_pointer_shown(int shown);
+void mirolaz_web_ended(int code);
+}
+
+namespace platform {
+
+namespace {
+
+// Now() counts from here, so that it is never 0 (0 means "no deadline").
+const double clockStartMs = emscripten_get_now() - 0.001;
+
+// The page's events wait here while the program runs; the program takes
+// them when it next polls.
+WebBackend* instance = nullptr;
+
+void PutRgba(uint8_t* out, uint32_t rgb) {
+  out[0] = static_cast<uint8_t>(rgb >> 16);
+  out[1] = static_cast<uint8_t>(rgb >> 8);
+  out[2] = static_cast<uint8_t>(rgb);
+  out[3] = 0xFF;
+}
+
+double MsUntil(uint64_t nowMicros, uint64_t micros) {
+  return micros <= nowMicros ? 0.0
+                             : static_cast<double>(micros - nowMicros) / 1000.0;
+}
+
+}  // namespace
+
+WebBackend::WebBackend() : rgba_(size_t{ScreenWidth} * ScreenHeight * 4) {
+  instance = this;
+}
+
+uint64_t WebBackend::Now() {
+  return static_cast<uint64_t>((emscripten_get_now() - clockStartMs) * 1000.0);
+}
+
+void WebBackend::SleepUntil(uint64_t micros) {
+  ShowConsoleIfChanged();
+  const uint64_t now = Now();
+  if (micros > now) mirolaz_web_sleep(MsUntil(now, micros));
+}
+
+TimeOfDay WebBackend::LocalTime() {
+  timespec now = {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local = {};
+  localtime_r(&now.tv_sec, &local);
+  return TimeOfDay{static_cast<uint16_t>(local.tm_hour),
+                   static_cast<uint16_t>(local.tm_min),
+                   static_cast<uint16_t>(std::min(local.tm_sec, 59)),
+                   static_cast<uint16_t>(now.tv_nsec / 10000000)};
+}
+
+bool WebBackend::PollEvent(InputEvent& event) {
+  ShowConsoleIfChanged();
+  if (pending_.empty()) return false;
+  event = pending_.front();
+  pending_.pop_front();
+  return true;
+}
+
+void WebBackend::WaitForEvent(uint64_t deadline) {
+  ShowConsoleIfChanged();
+  if (!pending_.empty()) return;
+  if (deadline == 0) {
+    mirolaz_web_wait(-1.0);
+    return;
+  }
+  const uint64_t now = Now();
+  if (deadline > now) mirolaz_web_wait(MsUntil(now, deadline));
+}
+
+void WebBackend::ConsoleClear(int, int, int, int, uint8_t) {
+  consoleChanged_ = true;
+}
+
+void WebBackend::ConsoleText(int, int, std::string_view, uint8_t) {
+  consoleChanged_ = true;
+}
+
+void WebBackend::ConsoleLineEnd() {
+  consoleChanged_ = true;
+}
+
+void WebBackend::ConsoleCursor(int, int) {
+  consoleChanged_ = true;
+}
+
+void WebBackend::ShowConsoleIfChanged() {
+  if (graphics_ || !consoleChanged_) return;
+  consoleChanged_ = false;
+  std::vector<uint32_t> rgb(size_t{ConsolePictureWidth} * ConsolePictureHeight);
+  DrawConsolePicture(rgb.data());
+  for (size_t i = 0; i < rgb.size(); ++i) PutRgba(&rgba_[i * 4], rgb[i]);
+  mirolaz_web_show(rgba_.data(), ConsolePictureWidth, ConsolePictureHeight);
+}
+
+bool WebBackend::OpenWindow() {
+  graphics_ = true;
+  // Black until the program's first picture, as a window opens.
+  std::fill(rgba_.begin(), rgba_.end(), uint8_t{0});
+  for (size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 0xFF;
+  mirolaz_web_show(rgba_.data(), ScreenWidth, ScreenHeight);
+  return true;
+}
+
+void WebBackend::CloseWindow() {
+  graphics_ = false;
+  consoleChanged_ = true;
+  mirolaz_web_pointer_shown(1);
+}
+
+void WebBackend::Present(const uint8_t* pixels, const uint32_t* rgb) {
+  if (!graphics_) return;
+  const size_t count = size_t{ScreenWidth} * ScreenHeight;
+  for (size_t i = 0; i < count; ++i)
+    PutRgba(&rgba_[i * 4], rgb[pixels[i] & 0x0F]);
+  mirolaz_web_show(rgba_.data(), ScreenWidth, ScreenHeight);
+}
+
+void WebBackend::SetCursorVisible(bool visible) {
+  if (graphics_) mirolaz_web_pointer_shown(visible ? 1 : 0);
+}
+
+void WebBackend::SpeakerTone(uint16_t hz, uint64_t at) {
+  mirolaz_web_tone(hz, static_cast<double>(at) / 1000.0 + clockStartMs);
+}
+
+void WebBackend::Key(std::string_view code, char32_t typed, int modifiers) {
+  InputEvent event;
+  if (PcKeyForWebKey(code, typed, modifiers, event)) pending_.push_back(event);
+}
+
+void WebBackend::Pointer(InputEvent::Kind kind, uint8_t button, int x, int y) {
+  InputEvent event;
+  if (!graphics_) {
+    // On the text screen a click is a key, as the front page asks for one.
+    if (kind != InputEvent::Kind::ButtonDown) return;
+    event.kind = InputEvent::Kind::Key;
+    event.codes[0] = ' ';
+    event.length = 1;
+    pending_.push_back(event);
+    return;
+  }
+  event.kind = kind;
+  event.button = button;
+  event.x = static_cast<int16_t>(std::clamp(x, 0, ScreenWidth - 1));
+  event.y = static_cast<int16_t>(std::clamp(y, 0, ScreenHeight - 1));
+  pending_.push_back(event);
+}
+
+void WebBackend::AwaitRestart(int code) {
+  ShowConsoleIfChanged();
+  mirolaz_web_ended(code);
+  for (;;) {
+    while (!pending_.empty()) {
+      const InputEvent event = pending_.front();
+      pending_.pop_front();
+      if (event.kind == InputEvent::Kind::Key) return;
+    }
+    mirolaz_web_wait(-1.0);
+  }
+}
+
+void WebBackend::Restart() {
+  pending_.clear();
+  graphics_ = false;
+  consoleChanged_ = true;
+}
+
+}  // namespace platform
+
+// Called by the page (input.js) as its events arrive; the program may be
+// suspended in a wait, which the page then ends.
+extern "C" {
+
+// KeyboardEvent.code is written here, NUL-ended, before mirolaz_web_key
+// is called.
+char keyCode[64];
+
+EMSCRIPTEN_KEEPALIVE char* mirolaz_web_key_code() {
+  return keyCode;
+}
+
+EMSCRIPTEN_KEEPALIVE void mirolaz_web_key(int typed, int modifiers) {
+  if (platform::instance == nullptr) return;
+  keyCode[sizeof keyCode - 1] = 0;
+  platform::instance->Key(keyCode, static_cast<char32_t>(typed), modifiers);
+}
+
+EMSCRIPTEN_KEEPALIVE void mirolaz_web_pointer(int kind, int button, int x,
+                                              int y) {
+  if (platform::instance == nullptr) return;
+  using Kind = platform::InputEvent::Kind;
+  const Kind kinds[] = {Kind::PointerMove, Kind::ButtonDown, Kind::ButtonUp};
+  if (kind < 0 || kind > 2) return;
+  platform::instance->Pointer(kinds[kind], static_cast<uint8_t>(button), x, y);
+}
+}

@@ -1,0 +1,25 @@
+// The page's entry: the program on the browser's backend. When it ends,
+// its front page stays and the next key or click starts it again.
+#include <exception>
+
+#include "model/move_history.h"
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/framebuffer.h"
+#include "platform/input.h"
+#include "platform/web/web_backend.h"
+#include "shell/startup.h"
+
+int main() {
+  static platform::WebBackend backend;
+  platform::SetBackend(&backend);
+  for (;;) {
+    backend.Restart();
+    platform::ResetConsole();
+    platform::ResetInput();
+    platform::ResetGraphics();
+    const int code = RunMirolaz();
+    ClearHistory(MoveHistory);
+    backend.AwaitRestart(code);
+  }
+}

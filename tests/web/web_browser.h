@@ -1,0 +1,113 @@
+// Headless Chromium for the page's tests: Debian's chromium, driven over
+// the DevTools protocol on a pipe (no network port), and a static file
+// server for the built page on a free loopback port. Each object ends what
+// it started, whatever way the test leaves; every wait is bounded.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/e2e_process.h"
+
+namespace web {
+
+using Json = nlohmann::json;
+using std::chrono::milliseconds;
+
+// Where the web preset puts the page.
+std::string PageDir();
+
+// Serves one folder over HTTP on 127.0.0.1, on a port the system picks.
+class PageServer {
+ public:
+  explicit PageServer(std::string root);
+  ~PageServer();
+  PageServer(const PageServer&) = delete;
+  PageServer& operator=(const PageServer&) = delete;
+  std::string Url() const;
+  int Port() const { return port_; }
+  // Requests answered so far.
+  int Requests() const { return requests_; }
+
+ private:
+  void Serve();
+  void Answer(int client);
+
+  std::string root_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<int> requests_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+struct BrowserOptions {
+  int windowWidth = 1024;
+  int windowHeight = 768;
+  double deviceScale = 1.0;
+};
+
+// One Chromium with one page, attached over the protocol.
+class Browser {
+ public:
+  explicit Browser(const BrowserOptions& options = {});
+  ~Browser();
+  Browser(const Browser&) = delete;
+  Browser& operator=(const Browser&) = delete;
+
+  // A command to the browser (session empty) or to the page; its result.
+  // Throws std::runtime_error on an error answer or a time-out.
+  Json Call(const std::string& method, const Json& params = Json::object(),
+            bool toPage = true, milliseconds limit = e2e::DefaultWait);
+  // Evaluates an expression in the page (promises awaited); its value.
+  Json Evaluate(const std::string& expression,
+                milliseconds limit = e2e::DefaultWait);
+  // Evaluates until the value is true or the time is up.
+  bool WaitFor(const std::string& expression,
+               milliseconds limit = e2e::DefaultWait);
+
+  void Navigate(const std::string& url);
+  // The canvas's pixels as 0xRRGGBB, row-major, and its size.
+  std::vector<uint32_t> CanvasRgb(int* width, int* height);
+  // A PNG of what the viewport shows.
+  std::string Screenshot();
+
+  // Input as a user gives it, in CSS pixels of the viewport.
+  void MouseMove(double x, double y);
+  void MouseButton(bool down, double x, double y, const std::string& button,
+                   int buttonsAfter);
+  void Key(const std::string& key, const std::string& code, int keyCode,
+           const std::string& text);
+  void Touch(const std::string& type, double x, double y);
+
+  // Where a point of the 640x480 (or 640x400) screen lies in CSS pixels.
+  void ScreenToViewport(int x, int y, double* cssX, double* cssY);
+
+  pid_t Pid() const { return pid_; }
+  // The renderer process of the page (for its CPU time and memory).
+  pid_t RendererPid();
+
+ private:
+  void Send(const Json& message);
+  // Reads one message, waiting until the deadline; false on time-out.
+  bool Receive(Json& message, e2e::Clock::time_point deadline);
+
+  e2e::TempDir profile_;
+  pid_t pid_ = -1;
+  int toBrowser_ = -1;
+  int fromBrowser_ = -1;
+  std::string buffer_;
+  int nextId_ = 1;
+  std::string session_;
+  std::deque<Json> events_;
+};
+
+}  // namespace web

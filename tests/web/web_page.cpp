@@ -1,0 +1,167 @@
+#include "web/web_page.h"
+
+#include <unistd.h>
+
+#include <sstream>
+
+#include "platform/console_picture.h"
+#include "support/session.h"
+
+namespace web {
+
+namespace {
+
+std::string DescribeTextDifference(const std::vector<uint32_t>& got,
+                                   const std::vector<uint32_t>& expected) {
+  if (got.size() != expected.size()) {
+    return "the canvas holds " + std::to_string(got.size()) +
+           " pixels, not the text screen's " + std::to_string(expected.size());
+  }
+  size_t count = 0, first = 0;
+  for (size_t i = 0; i < got.size(); ++i) {
+    if (got[i] != expected[i]) {
+      if (count++ == 0) first = i;
+    }
+  }
+  if (count == 0) return "";
+  std::ostringstream out;
+  out << count << " pixels of the text screen differ; the first at ("
+      << first % platform::ConsolePictureWidth << ", "
+      << first / platform::ConsolePictureWidth << ") in text row "
+      << first / platform::ConsolePictureWidth / platform::TextCellHeight + 1
+      << ", column "
+      << first % platform::ConsolePictureWidth / platform::TextCellWidth + 1
+      << std::hex << ": 0x" << got[first] << " instead of 0x"
+      << expected[first];
+  return out.str();
+}
+
+}  // namespace
+
+std::vector<uint32_t> ExpectedFrontPage() {
+  platform::ScriptedBackend backend;
+  RunSession(backend);  // ends at the front page's wait for a key
+  std::vector<uint32_t> rgb(size_t{platform::ConsolePictureWidth} *
+                            platform::ConsolePictureHeight);
+  platform::DrawConsolePicture(rgb.data());
+  return rgb;
+}
+
+PageRun::PageRun(const BrowserOptions& options)
+    : server_(std::make_unique<PageServer>(PageDir())),
+      browser_(std::make_unique<Browser>(options)) {}
+
+bool PageRun::Open(std::string* why) {
+  if (access((PageDir() + "/mirolaz.wasm").c_str(), R_OK) != 0) {
+    *why = "no page in " + PageDir() +
+           ": build it first (cmake --preset web && cmake --build --preset "
+           "web, as scripts/test does)";
+    return false;
+  }
+  browser_->Navigate(server_->Url());
+  if (!browser_->WaitFor("window.MirolazScreen && MirolazScreen.frames > 0")) {
+    *why = "the page never drew its first picture";
+    return false;
+  }
+  return true;
+}
+
+bool PageRun::WaitForText(const std::vector<uint32_t>& rgb, std::string* why) {
+  const auto deadline = e2e::Clock::now() + e2e::DefaultWait;
+  std::string difference;
+  for (;;) {
+    int width = 0, height = 0;
+    difference =
+        DescribeTextDifference(browser_->CanvasRgb(&width, &height), rgb);
+    if (difference.empty()) return true;
+    if (e2e::Clock::now() >= deadline) break;
+    usleep(20000);
+  }
+  *why = "the canvas never showed the text screen: " + difference;
+  return false;
+}
+
+bool PageRun::GrabPicture(const e2e::Palette& palette, e2e::Picture& picture) {
+  int width = 0, height = 0;
+  const std::vector<uint32_t> rgb = browser_->CanvasRgb(&width, &height);
+  if (width != e2e::PictureWidth || height != e2e::PictureHeight) return false;
+  picture = e2e::PictureFromRgb(rgb, palette);
+  return true;
+}
+
+bool PageRun::WaitForPicture(const e2e::Picture& expected,
+                             const std::vector<e2e::Rect>& ignore,
+                             std::string* why, const std::string& name,
+                             milliseconds limit) {
+  const auto deadline = e2e::Clock::now() + limit;
+  e2e::Picture got;
+  bool grabbed = false;
+  for (;;) {
+    grabbed = GrabPicture(expected.palette, got);
+    if (grabbed && e2e::SamePicture(got, expected, ignore)) return true;
+    if (e2e::Clock::now() >= deadline) break;
+    usleep(20000);
+  }
+  *why =
+      "after " + name + " the canvas " +
+      (grabbed ? "differs: " + e2e::DescribeDifference(got, expected, ignore) +
+                     e2e::KeepForInspection("web-" + name, got, expected)
+               : std::string("does not show the 640x480 scene"));
+  return false;
+}
+
+void PageRun::Click(int x, int y, uint8_t buttons) {
+  double cx = 0, cy = 0;
+  browser_->ScreenToViewport(x, y, &cx, &cy);
+  browser_->MouseMove(cx, cy);
+  int held = 0;
+  // The browser's buttons bits: 1 left, 2 right.
+  if (buttons & 1) browser_->MouseButton(true, cx, cy, "left", held |= 1);
+  if (buttons & 2) browser_->MouseButton(true, cx, cy, "right", held |= 2);
+  if (buttons & 1) browser_->MouseButton(false, cx, cy, "left", held &= ~1);
+  if (buttons & 2) browser_->MouseButton(false, cx, cy, "right", held &= ~2);
+}
+
+void PageRun::Key(uint8_t code) {
+  if (code == 27) {
+    browser_->Key("Escape", "Escape", 27, "");
+  } else if (code == ' ') {
+    browser_->Key(" ", "Space", 32, " ");
+  } else if (code >= 'a' && code <= 'z') {
+    const std::string letter(1, static_cast<char>(code));
+    const std::string upper(1, static_cast<char>(code - 'a' + 'A'));
+    browser_->Key(letter, "Key" + upper, code - 'a' + 'A', letter);
+  } else {
+    throw std::runtime_error("the page tests cannot type key " +
+                             std::to_string(code));
+  }
+}
+
+void PageRun::Send(const e2e::Input& input) {
+  switch (input.kind) {
+    case e2e::Input::Kind::Click:
+      Click(input.x, input.y, input.buttons);
+      break;
+    case e2e::Input::Kind::Key:
+      Key(input.key);
+      break;
+    case e2e::Input::Kind::CloseWindow:
+      throw std::runtime_error("a page has no window to close");
+  }
+}
+
+std::vector<PageRun::Tone> PageRun::Schedule() {
+  const Json list = browser_->Evaluate("MirolazSpeaker.schedule");
+  std::vector<Tone> tones;
+  for (const Json& t : list) {
+    tones.push_back({t["hz"].get<double>(), t["at"].get<double>(),
+                     t["when"].get<double>()});
+  }
+  return tones;
+}
+
+int PageRun::Frames() {
+  return browser_->Evaluate("MirolazScreen.frames").get<int>();
+}
+
+}  // namespace web

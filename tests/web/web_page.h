@@ -1,0 +1,58 @@
+// The page served and open in headless Chromium, with what the tests ask
+// of it: its pictures compared with the scripted backend's, and input
+// given at points of the program's screen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/e2e_reference.h"
+#include "web/web_browser.h"
+
+namespace web {
+
+// The front page as the scripted run shows it, drawn as the page draws the
+// text screen (640x400, 0xRRGGBB).
+std::vector<uint32_t> ExpectedFrontPage();
+
+class PageRun {
+ public:
+  explicit PageRun(const BrowserOptions& options = {});
+
+  Browser& Page() { return *browser_; }
+  // Navigates and waits for the front page; false (why says it) when the
+  // page does not show it.
+  bool Open(std::string* why);
+
+  // Waits until the canvas shows the text screen rgb (640x400).
+  bool WaitForText(const std::vector<uint32_t>& rgb, std::string* why);
+  // Waits until the canvas shows the picture (640x480), outside ignore.
+  bool WaitForPicture(const e2e::Picture& expected,
+                      const std::vector<e2e::Rect>& ignore, std::string* why,
+                      const std::string& name = "picture",
+                      milliseconds limit = e2e::DefaultWait);
+  // The canvas now, in the colours of the palette; false when it is not
+  // the 640x480 scene.
+  bool GrabPicture(const e2e::Palette& palette, e2e::Picture& picture);
+
+  // A press and release of the buttons (bit 0 left, 1 right) at a point of
+  // the 640x480 screen, and a key, as the user gives them.
+  void Click(int x, int y, uint8_t buttons);
+  void Key(uint8_t code);
+  void Send(const e2e::Input& input);
+
+  // The tones handed to Web Audio since the page was opened.
+  struct Tone {
+    double hz, atMs, when;
+  };
+  std::vector<Tone> Schedule();
+  int Frames();
+
+ private:
+  std::unique_ptr<PageServer> server_;
+  std::unique_ptr<Browser> browser_;
+};
+
+}  // namespace web

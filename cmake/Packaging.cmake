@@ -8,7 +8,8 @@ set(MIROLAZ_INSTALL_GAMESDIR "games" CACHE STRING
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 
 # The icon is cut from the program's own start-up screen, drawn through the
-# scripted backend, so it always shows the cube exactly as the game does.
+# scripted backend, so it always shows the cube exactly as the game does;
+# the 16x16 one is drawn pixel by pixel in the screen's colours.
 find_package(PNG REQUIRED)
 add_library(mirolaz_icon STATIC scripts/render_icon/icon_image.cpp)
 target_include_directories(mirolaz_icon PUBLIC ${PROJECT_SOURCE_DIR}/scripts/render_icon)

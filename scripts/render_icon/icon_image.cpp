@@ -139,6 +139,40 @@ Image Downscale(const Image& source, int width, int height) {
   return target;
 }
 
+int DrawnColour(char letter) {
+  switch (letter) {
+    case '#':
+      return 13;
+    case 'r':
+      return 4;
+    case 'y':
+      return 14;
+    case 'w':
+      return 15;
+    default:
+      return -1;
+  }
+}
+
+Image DrawIcon(const uint32_t rgb[16]) {
+  Image image;
+  image.width = DrawnSize;
+  image.height = DrawnSize;
+  image.rgba.assign(Offset(DrawnSize, 0, DrawnSize), 0);
+  for (int y = 0; y < DrawnSize; ++y) {
+    for (int x = 0; x < DrawnSize; ++x) {
+      const int colour = DrawnColour(DrawnIcon[y][x]);
+      if (colour < 0) continue;
+      uint8_t* out = &image.rgba[Offset(DrawnSize, x, y)];
+      out[0] = static_cast<uint8_t>(rgb[colour] >> 16);
+      out[1] = static_cast<uint8_t>(rgb[colour] >> 8);
+      out[2] = static_cast<uint8_t>(rgb[colour]);
+      out[3] = 255;
+    }
+  }
+  return image;
+}
+
 bool WritePng(const Image& image, const std::string& path) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
@@ -189,8 +223,10 @@ bool RenderIcons(const std::string& dir) {
                 << '\n';
       return false;
     }
-    const Image picture =
-        size == master.width ? master : Downscale(master, size, size);
+    const Image picture = size == DrawnSize ? DrawIcon(rgb)
+                          : size == master.width
+                              ? master
+                              : Downscale(master, size, size);
     if (!WritePng(picture, (folder / "mirolaz.png").string())) return false;
   }
   return true;

@@ -1,5 +1,6 @@
 // The application icon, cut from the program's own start-up screen: the
-// big view of the solved cube at the upper left, on a transparent ground.
+// big view of the solved cube at the upper left, on a transparent ground;
+// at 16x16, the same view drawn for that size.
 #pragma once
 
 #include <cstdint>
@@ -47,11 +48,40 @@ Image CutOut(const uint8_t* pixels, const uint32_t rgb[16], ScreenRect area,
 // transparent pixels do not darken the edges.
 Image Downscale(const Image& source, int width, int height);
 
+// The smallest icon is drawn pixel by pixel for its size rather than
+// reduced: the same view of the solved cube, every sticker whole and
+// apart from its neighbours. '.' clear, '#' the outline (colour 13, black
+// on the screen), 'r' red (4), 'y' yellow (14), 'w' white (15).
+constexpr int DrawnSize = 16;
+constexpr const char* DrawnIcon[DrawnSize] = {
+    "......#########.",  //
+    ".....##rr#rr#rr#",  //
+    "....#y#rr#rr#rr#",  //
+    "...##y##########",  //
+    "..#y###rr#rr#rr#",  //
+    ".##y#y#rr#rr#rr#",  //
+    "#y###y##########",  //
+    "#y#y###rr#rr#rr#",  //
+    "###y#y#rr#rr#rr#",  //
+    "#y###y##########",  //
+    "#y#y##ww#ww#ww#.",  //
+    "###y##########..",  //
+    "#y##ww#ww#ww#...",  //
+    "#y##########....",  //
+    "##ww#ww#ww#.....",  //
+    ".#########......",  //
+};
+// The colour number of a letter of DrawnIcon; -1 for clear.
+int DrawnColour(char letter);
+// DrawnIcon in the screen's colours (0xRRGGBB by colour number).
+Image DrawIcon(const uint32_t rgb[16]);
+
 bool WritePng(const Image& image, const std::string& path);
 bool ReadPng(const std::string& path, Image& image);
 
 // Draws the start-up screen and writes <dir>/<n>x<n>/apps/mirolaz.png for
-// every icon size. False, with a line on standard error, on any failure.
+// every icon size: the drawn one at DrawnSize, the others cut from the
+// screen. False, with a line on standard error, on any failure.
 bool RenderIcons(const std::string& dir);
 
 }  // namespace icon

@@ -228,6 +228,88 @@ TEST(IconCutOut, TheStartScreenGivesTheWholeCubeViewAndNothingElse) {
   }
 }
 
+// The pieces of one letter of the drawn icon, by four-neighbourhood: the
+// size of each.
+std::vector<int> PiecesOf(char letter) {
+  std::vector<int> sizes;
+  bool seen[icon::DrawnSize][icon::DrawnSize] = {};
+  for (int y0 = 0; y0 < icon::DrawnSize; ++y0) {
+    for (int x0 = 0; x0 < icon::DrawnSize; ++x0) {
+      if (seen[y0][x0] || icon::DrawnIcon[y0][x0] != letter) continue;
+      int size = 0;
+      std::vector<std::pair<int, int>> open = {{x0, y0}};
+      seen[y0][x0] = true;
+      while (!open.empty()) {
+        const auto [x, y] = open.back();
+        open.pop_back();
+        ++size;
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          const int nx = x + dx;
+          const int ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= icon::DrawnSize ||
+              ny >= icon::DrawnSize || seen[ny][nx] ||
+              icon::DrawnIcon[ny][nx] != letter) {
+            continue;
+          }
+          seen[ny][nx] = true;
+          open.push_back({nx, ny});
+        }
+      }
+      sizes.push_back(size);
+    }
+  }
+  return sizes;
+}
+
+// Legible at 16 pixels: each face shows its nine stickers whole, none
+// running into another, held together by one outline.
+TEST(IconDrawn, EachFaceShowsNineStickersApart) {
+  for (int y = 0; y < icon::DrawnSize; ++y) {
+    ASSERT_EQ(std::string(icon::DrawnIcon[y]).size(),
+              static_cast<size_t>(icon::DrawnSize))
+        << "row " << y;
+    for (int x = 0; x < icon::DrawnSize; ++x) {
+      const char letter = icon::DrawnIcon[y][x];
+      EXPECT_TRUE(letter == '.' || icon::DrawnColour(letter) >= 0)
+          << "(" << x << ", " << y << "): '" << letter << "'";
+    }
+  }
+  const struct {
+    char letter;
+    const char* face;
+    int stickerPixels;
+  } faces[] = {{'r', "the square face (red)", 4},
+               {'y', "the left face (yellow)", 2},
+               {'w', "the lower face (white)", 2}};
+  for (const auto& f : faces) {
+    const std::vector<int> pieces = PiecesOf(f.letter);
+    EXPECT_EQ(pieces, std::vector<int>(9, f.stickerPixels)) << f.face;
+  }
+  EXPECT_EQ(PiecesOf('#').size(), 1u) << "the outline falls apart";
+  EXPECT_EQ(icon::DrawnColour('#'), 13);
+}
+
+TEST(IconDrawn, TakesTheScreensColours) {
+  uint32_t rgb[16] = {};
+  rgb[4] = 0xAA0000;
+  rgb[13] = 0x000000;
+  rgb[14] = 0xFFFF55;
+  rgb[15] = 0xFFFFFF;
+  const icon::Image image = icon::DrawIcon(rgb);
+  ASSERT_EQ(image.width, icon::DrawnSize);
+  ASSERT_EQ(image.height, icon::DrawnSize);
+  const struct {
+    int x, y;
+    Rgba colour;
+  } samples[] = {{0, 0, Clear},  {7, 1, Red},   {5, 2, Yellow},
+                 {6, 10, White}, {6, 0, Black}, {15, 15, Clear}};
+  for (const auto& s : samples) {
+    EXPECT_EQ(PixelAt(image, s.x, s.y), s.colour)
+        << "(" << s.x << ", " << s.y
+        << "): " << Describe(PixelAt(image, s.x, s.y));
+  }
+}
+
 class IconFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -241,6 +323,13 @@ class IconFiles : public ::testing::Test {
 
 TEST_F(IconFiles, EverySizeIsWrittenAsASquareCubeOnAClearGround) {
   ASSERT_TRUE(icon::RenderIcons(dir_.string()));
+  uint32_t rgb[16];
+  {
+    platform::ScriptedBackend backend;
+    ASSERT_TRUE(icon::DrawStartScreen());
+    platform::PaletteRgb(rgb);
+    CloseGraph();
+  }
   // The middle of the centre sticker of face 4, in the largest icon.
   const double middleX = MasterX(200) + 0.5;
   const double middleY = MasterY(125) + 0.5;
@@ -259,10 +348,15 @@ TEST_F(IconFiles, EverySizeIsWrittenAsASquareCubeOnAClearGround) {
       EXPECT_EQ(PixelAt(image, x, y).a, 0)
           << name << " corner " << x << ", " << y;
     }
-    const int x = static_cast<int>(middleX * size / icon::MasterSize);
-    const int y = static_cast<int>(middleY * size / icon::MasterSize);
-    EXPECT_EQ(PixelAt(image, x, y), Red)
-        << name << " centre of face 4: " << Describe(PixelAt(image, x, y));
+    if (size == icon::DrawnSize) {
+      EXPECT_EQ(image.rgba, icon::DrawIcon(rgb).rgba)
+          << name << " is not the drawn icon";
+    } else {
+      const int x = static_cast<int>(middleX * size / icon::MasterSize);
+      const int y = static_cast<int>(middleY * size / icon::MasterSize);
+      EXPECT_EQ(PixelAt(image, x, y), Red)
+          << name << " centre of face 4: " << Describe(PixelAt(image, x, y));
+    }
     const Box box = OpaqueBox(image);
     EXPECT_GT(box.right - box.left, size * 3 / 4) << name << " is too narrow";
   }

@@ -18,6 +18,18 @@ target_link_libraries(mirolaz_icon PUBLIC mirolaz_program mirolaz_scripted
 add_executable(render_icon scripts/render_icon/render_icon.cpp)
 target_link_libraries(render_icon PRIVATE mirolaz_icon mirolaz_warnings)
 
+# The window's own icon, the same picture, compiled into the program.
+set(window_icon_source ${PROJECT_BINARY_DIR}/generated/window_icon.cpp)
+add_custom_command(OUTPUT ${window_icon_source}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/generated
+  COMMAND render_icon --source ${window_icon_source}
+  DEPENDS render_icon
+  COMMENT "Rendering the window's icon from the start-up screen"
+  VERBATIM)
+add_library(mirolaz_window_icon STATIC ${window_icon_source})
+target_include_directories(mirolaz_window_icon PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(mirolaz_sdl PRIVATE mirolaz_window_icon)
+
 set(icon_dir ${PROJECT_BINARY_DIR}/icons)
 set(icon_files)
 foreach(size 16 32 48 64 128 256)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <system_error>
 
@@ -228,6 +229,43 @@ bool RenderIcons(const std::string& dir) {
                               ? master
                               : Downscale(master, size, size);
     if (!WritePng(picture, (folder / "mirolaz.png").string())) return false;
+  }
+  return true;
+}
+
+}  // namespace icon
+
+namespace icon {
+
+Image RenderIcon(int size) {
+  platform::ScriptedBackend backend;
+  if (!DrawStartScreen()) return Image{};
+  uint32_t rgb[16];
+  platform::PaletteRgb(rgb);
+  const Image master =
+      CutOut(platform::Pixels(), rgb, CubeViewArea, MasterSize);
+  CloseGraph();
+  return size == master.width ? master : Downscale(master, size, size);
+}
+
+bool WriteIconSource(const Image& image, const std::string& path) {
+  std::ofstream out(path);
+  out << "// Made by render_icon from the start-up screen; do not edit.\n"
+      << "#include \"platform/sdl/window_icon.h\"\n\n"
+      << "namespace platform {\n\nnamespace {\n"
+      << "constexpr uint8_t Pixels[] = {";
+  for (size_t i = 0; i < image.rgba.size(); ++i) {
+    out << (i % 16 == 0 ? "\n    " : " ") << static_cast<int>(image.rgba[i])
+        << ',';
+  }
+  out << "\n};\n}  // namespace\n\n"
+      << "WindowIcon TheWindowIcon() {\n"
+      << "  return WindowIcon{" << image.width << ", Pixels};\n}\n\n"
+      << "}  // namespace platform\n";
+  out.close();
+  if (!out) {
+    std::cerr << "render_icon: " << path << ": cannot be written\n";
+    return false;
   }
   return true;
 }

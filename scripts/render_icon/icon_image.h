@@ -85,3 +85,18 @@ bool ReadPng(const std::string& path, Image& image);
 bool RenderIcons(const std::string& dir);
 
 }  // namespace icon
+
+namespace icon {
+
+// The size of the icon compiled into the program for its window.
+constexpr int WindowIconSize = 64;
+
+// The icon at one of the sizes, drawn as RenderIcons draws it; an empty
+// image, with a line on standard error, on failure.
+Image RenderIcon(int size);
+
+// Writes a C++ source that defines platform::TheWindowIcon() with the
+// image's pixels.
+bool WriteIconSource(const Image& image, const std::string& path);
+
+}  // namespace icon

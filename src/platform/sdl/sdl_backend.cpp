@@ -41,13 +41,11 @@ const uint64_t clockStart = MonotonicMicros() - 1;
 
 }  // namespace
 
-// The window's scale and full-screen mode are still its own choice: the
-// largest scale that fits, in a window.
-std::unique_ptr<Backend> MakeSdlBackend(const WindowOptions& /*options*/) {
-  return std::make_unique<SdlBackend>();
+std::unique_ptr<Backend> MakeSdlBackend(const WindowOptions& options) {
+  return std::make_unique<SdlBackend>(options);
 }
 
-SdlBackend::SdlBackend() {
+SdlBackend::SdlBackend(const WindowOptions& options) : video_(options) {
   // Our own handlers put the terminal back; SDL must not take the signals.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window's close button is the ESC key, not a request to quit SDL.

@@ -16,7 +16,7 @@ namespace platform {
 
 class SdlBackend : public Backend {
  public:
-  SdlBackend();
+  explicit SdlBackend(const WindowOptions& options = {});
   // Puts the terminal back and shuts SDL down.
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;

@@ -49,11 +49,22 @@ bool PcKeyForSdlKey(const SDL_Keysym& keysym, InputEvent& out) {
   return true;
 }
 
+void SdlInput::SetPictureLayout(const PictureLayout& layout,
+                                double pixelsPerPointX,
+                                double pixelsPerPointY) {
+  layout_ = layout;
+  pixelsPerPointX_ = pixelsPerPointX;
+  pixelsPerPointY_ = pixelsPerPointY;
+}
+
 void SdlInput::Pointer(InputEvent::Kind kind, int x, int y, uint8_t button,
                        std::deque<InputEvent>& out) {
-  // Positions on the letterbox around the picture count as its edge.
-  x_ = Clamp(x, ScreenWidth - 1);
-  y_ = Clamp(y, ScreenHeight - 1);
+  // The logical pixel shown where the pointer is; positions on the black
+  // bars around the picture count as its edge.
+  x_ = Clamp(layout_.LogicalX(static_cast<int>(x * pixelsPerPointX_)),
+             ScreenWidth - 1);
+  y_ = Clamp(layout_.LogicalY(static_cast<int>(y * pixelsPerPointY_)),
+             ScreenHeight - 1);
   InputEvent event;
   event.kind = kind;
   event.button = button;
@@ -120,7 +131,12 @@ SdlInput::Effect SdlInput::Translate(const SDL_Event& event,
           // A release that happens elsewhere may never reach the window:
           // a button must not stay down for ever.
           if (held_ != 0) {
-            Pointer(InputEvent::Kind::ButtonUp, x_, y_, held_, out);
+            InputEvent release;
+            release.kind = InputEvent::Kind::ButtonUp;
+            release.button = held_;
+            release.x = x_;
+            release.y = y_;
+            out.push_back(release);
             held_ = 0;
           }
           break;

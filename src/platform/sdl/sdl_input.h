@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "platform/backend.h"
+#include "platform/sdl/picture_layout.h"
 
 namespace platform {
 
@@ -26,11 +27,17 @@ class SdlInput {
     Reupload,  // the renderer lost its textures
   };
   Effect Translate(const SDL_Event& event, std::deque<InputEvent>& out);
+  // Where the picture stands in the window, and the window's pixels per
+  // point of the positions SDL reports (more than one on a HiDPI screen).
+  void SetPictureLayout(const PictureLayout& layout, double pixelsPerPointX,
+                        double pixelsPerPointY);
 
  private:
   void Pointer(InputEvent::Kind kind, int x, int y, uint8_t button,
                std::deque<InputEvent>& out);
 
+  PictureLayout layout_;
+  double pixelsPerPointX_ = 1, pixelsPerPointY_ = 1;
   bool textOfKey_ = false;  // the last key press gave its own codes
   uint8_t held_ = 0;        // buttons down, as far as the events told
   int16_t x_ = ScreenWidth / 2, y_ = ScreenHeight / 2;

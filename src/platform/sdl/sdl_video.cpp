@@ -7,26 +7,39 @@
 
 #include "platform/sdl/sdl_system.h"
 #include "platform/sdl/sdl_x11.h"
+#include "platform/sdl/window_icon.h"
+#include "platform/sdl/window_keys.h"
 
 namespace platform {
 
 namespace {
 
-// Room left for the window's title bar and frame when the scale is chosen.
-constexpr int FrameAllowance = 40;
+constexpr int MaxScale = 8;
 
-// The window's own 32-bit format, so that copying the picture to the window
-// is a plain copy; else a common one that SDL converts.
-Uint32 TextureFormat(SDL_Window* window) {
-  Uint32 format = SDL_GetWindowPixelFormat(window);
-  if (SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_INDEXED(format) &&
-      !SDL_ISPIXELFORMAT_FOURCC(format)) {
-    return format;
+PixelRect UsableArea() {
+  SDL_Rect usable = {};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 &&
+      SDL_GetDisplayBounds(0, &usable) != 0) {
+    return PixelRect{0, 0, ScreenWidth, ScreenHeight};
   }
-  return SDL_PIXELFORMAT_ARGB8888;
+  return PixelRect{usable.x, usable.y, usable.w, usable.h};
+}
+
+void SetIcon(SDL_Window* window) {
+  const WindowIcon icon = TheWindowIcon();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint8_t*>(icon.rgba), icon.size, icon.size, 32, icon.size * 4,
+      SDL_PIXELFORMAT_ABGR8888);  // bytes R, G, B, A
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace
+
+SdlVideo::SdlVideo(const WindowOptions& options) : options_(options) {
+  options_.scale = std::clamp(options_.scale, 0, MaxScale);
+}
 
 SdlVideo::~SdlVideo() {
   Close();
@@ -50,21 +63,13 @@ bool SdlVideo::PointerAvailable() {
   return pointer_;
 }
 
-int SdlVideo::WindowScale() const {
-  SDL_Rect usable = {};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  int scale = std::min(usable.w / ScreenWidth,
-                       (usable.h - FrameAllowance) / ScreenHeight);
-  return std::max(scale, 1);
-}
-
 bool SdlVideo::Open() {
   if (window_ != nullptr) return true;
   if (!StartVideo()) return false;
   QuietStderr quiet;
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // The window's surface is X11's own shared-memory image, not a texture
+  // of a renderer: no OpenGL to load for sixteen colours.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // A click that gives the window the focus is a click like any other. SDL
   // drops a press taken in within 10 ms of the focus, and it judges that by
   // when it reads them: a program held up while its window got the focus
@@ -73,49 +78,36 @@ bool SdlVideo::Open() {
   // X already grabs the pointer for the window while a button is down;
   // SDL's own capture adds a grab and a round trip to every click.
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-  int scale = WindowScale();
-  window_ = SDL_CreateWindow("Mirolaz", SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
-                             ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
-  if (window_ != nullptr) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (renderer_ != nullptr) {
-    format_ = SDL_AllocFormat(TextureFormat(window_));
-  }
-  if (format_ != nullptr) {
-    texture_ = SDL_CreateTexture(renderer_, format_->format,
-                                 SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
-                                 ScreenHeight);
-  }
-  if (texture_ == nullptr ||
-      SDL_RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight) != 0) {
-    Close();
-    return false;
-  }
-  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-  // The picture is opaque: a plain copy, not a blend, puts it on screen.
-  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-  SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
+  const WindowPlacement place = PlaceWindow(UsableArea(), options_.scale);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Mirolaz", place.x, place.y, place.width,
+                             place.height, flags | SDL_WINDOW_HIDDEN);
+  if (window_ == nullptr) return false;
+  SetIcon(window_);
+  // Smaller than 640x480 only where the screen is.
+  SDL_SetWindowMinimumSize(window_, std::min(place.width, ScreenWidth),
+                           std::min(place.height, ScreenHeight));
+  SDL_ShowWindow(window_);
   SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
   xFd_ = X11ConnectionFd(window_);
   // The mode is set: a black screen until the first picture.
   pixels_.assign(static_cast<size_t>(ScreenWidth) * ScreenHeight, 0);
   std::fill(std::begin(rgb_), std::end(rgb_), 0u);
-  Upload(0, ScreenHeight - 1);
-  Show(true);
+  changes_.Forget();
+  changes_.Take(pixels_.data());
+  if (Surface() == nullptr) {
+    Close();
+    return false;
+  }
   return true;
 }
 
 void SdlVideo::Close() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (staging_ != nullptr) SDL_FreeSurface(staging_);
+  staging_ = nullptr;
+  surface_ = nullptr;  // the window's own, freed with it
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  if (format_ != nullptr) SDL_FreeFormat(format_);
-  format_ = nullptr;
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
   xFd_ = -1;
   if (videoUp_) {
@@ -126,59 +118,79 @@ void SdlVideo::Close() {
   videoTried_ = false;
 }
 
-void SdlVideo::Present(const uint8_t* pixels, const uint32_t* rgb) {
-  if (texture_ == nullptr) return;
-  // Only the rows that changed are converted; mostly a few stickers or a
-  // line of text.
-  int first = 0, last = ScreenHeight - 1;
-  if (std::memcmp(rgb_, rgb, sizeof rgb_) == 0) {
-    auto same = [&](int y) {
-      size_t at = static_cast<size_t>(y) * ScreenWidth;
-      return std::memcmp(pixels_.data() + at, pixels + at, ScreenWidth) == 0;
-    };
-    while (first <= last && same(first)) ++first;
-    if (first > last) return;  // nothing to show that is not shown
-    while (same(last)) --last;
-  }
-  size_t from = static_cast<size_t>(first) * ScreenWidth;
-  size_t count = static_cast<size_t>(last - first + 1) * ScreenWidth;
-  std::memcpy(pixels_.data() + from, pixels + from, count);
-  std::memcpy(rgb_, rgb, sizeof rgb_);
-  Upload(first, last);
-  Show(false);
+void SdlVideo::UpdatePointScale() {
+  int points = 0, pointsHigh = 0;
+  SDL_GetWindowSize(window_, &points, &pointsHigh);
+  const double x = points > 0 ? 1.0 * surface_->w / points : 1.0;
+  const double y = pointsHigh > 0 ? 1.0 * surface_->h / pointsHigh : 1.0;
+  input_.SetPictureLayout(layout_, x, y);
 }
 
-void SdlVideo::Upload(int first, int last) {
-  uint32_t lookup[16];
+SDL_Surface* SdlVideo::Surface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) {
+    surface_ = nullptr;
+    return nullptr;
+  }
+  if (surface == surface_) return surface;
+  // A new surface: the window is new or has a new size.
+  surface_ = surface;
+  if (staging_ != nullptr) SDL_FreeSurface(staging_);
+  staging_ = nullptr;
+  if (surface_->format->BytesPerPixel != 4) {
+    staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
+  }
+  layout_ = PictureLayout::ForWindow(surface_->w, surface_->h);
+  UpdatePointScale();
+  PaintWhole();
+  return surface_;
+}
+
+void SdlVideo::PaintWhole() {
+  // The black bars around the picture, then the picture.
+  SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  Paint({PixelRect{0, 0, ScreenWidth, ScreenHeight}});
+  SDL_UpdateWindowSurface(window_);
+}
+
+void SdlVideo::Paint(const std::vector<PixelRect>& areas) {
+  SDL_Surface* target = staging_ != nullptr ? staging_ : surface_;
   for (int i = 0; i < 16; ++i) {
-    lookup[i] = SDL_MapRGB(format_, static_cast<Uint8>(rgb_[i] >> 16),
-                           static_cast<Uint8>(rgb_[i] >> 8),
-                           static_cast<Uint8>(rgb_[i]));
+    lut_[i] = SDL_MapRGB(target->format, static_cast<Uint8>(rgb_[i] >> 16),
+                         static_cast<Uint8>(rgb_[i] >> 8),
+                         static_cast<Uint8>(rgb_[i]));
   }
-  SDL_Rect rows = {0, first, ScreenWidth, last - first + 1};
-  void* data = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, &rows, &data, &pitch) != 0) return;
-  const uint8_t* source =
-      pixels_.data() + static_cast<size_t>(first) * ScreenWidth;
-  for (int y = 0; y < rows.h; ++y) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(
-        static_cast<uint8_t*>(data) + static_cast<ptrdiff_t>(y) * pitch);
-    for (int x = 0; x < ScreenWidth; ++x) row[x] = lookup[source[x] & 0x0F];
-    source += ScreenWidth;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  sent_.clear();
+  for (const PixelRect& area : areas) {
+    const PixelRect out =
+        ConvertArea(pixels_.data(), lut_, layout_, area,
+                    static_cast<uint8_t*>(target->pixels), target->pitch);
+    if (out.w > 0 && out.h > 0) sent_.push_back({out.x, out.y, out.w, out.h});
   }
-  SDL_UnlockTexture(texture_);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (staging_ != nullptr) {
+    for (SDL_Rect& rect : sent_) {
+      SDL_BlitSurface(staging_, &rect, surface_, &rect);
+    }
+  }
 }
 
-void SdlVideo::Show(bool clear) {
-  // The letterbox around the picture needs painting only when the window
-  // has a new surface (at the start, after a resize or an expose).
-  if (clear) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-  }
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+void SdlVideo::Present(const uint8_t* pixels, const uint32_t* rgb) {
+  if (window_ == nullptr) return;
+  const bool newColours = std::memcmp(rgb_, rgb, sizeof rgb_) != 0;
+  std::memcpy(rgb_, rgb, sizeof rgb_);
+  std::vector<PixelRect> areas = changes_.Take(pixels);
+  if (newColours) areas = {PixelRect{0, 0, ScreenWidth, ScreenHeight}};
+  if (areas.empty()) return;  // nothing to show that is not shown
+  std::memcpy(pixels_.data(), pixels, pixels_.size());
+  SDL_Surface* before = surface_;
+  if (Surface() == nullptr) return;
+  if (surface_ != before) return;  // painted whole, with these pixels
+  Paint(areas);
+  SDL_UpdateWindowSurfaceRects(window_, sent_.data(),
+                               static_cast<int>(sent_.size()));
 }
 
 void SdlVideo::SetCursorVisible(bool visible) {
@@ -186,28 +198,35 @@ void SdlVideo::SetCursorVisible(bool visible) {
   if (window_ != nullptr) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
+void SdlVideo::ToggleFullScreen() {
+  const bool full =
+      (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 void SdlVideo::TakeEvents(std::deque<InputEvent>& out) {
   if (!videoUp_) return;
   for (;;) {
     SDL_Event event;
-    bool repaint = false, reupload = false;
+    bool repaint = false;
     while (SDL_PollEvent(&event) != 0) {
-      switch (input_.Translate(event, out)) {
-        case SdlInput::Effect::Repaint:
-          repaint = true;
-          break;
-        case SdlInput::Effect::Reupload:
-          reupload = true;
-          break;
-        case SdlInput::Effect::None:
-          break;
+      if (window_ != nullptr && event.type == SDL_KEYDOWN &&
+          IsFullScreenKey(event.key.keysym)) {
+        if (event.key.repeat == 0) ToggleFullScreen();
+        continue;
+      }
+      if (input_.Translate(event, out) != SdlInput::Effect::None) {
+        repaint = true;
       }
     }
-    if (window_ == nullptr || (!repaint && !reupload)) return;
-    if (reupload) Upload(0, ScreenHeight - 1);
-    // Showing the picture reads the X connection: take what it brought in
-    // before anyone sleeps on the connection.
-    Show(true);
+    if (window_ == nullptr || !repaint) return;
+    // A new size gets a new surface, painted whole; else the window shows
+    // its surface again. Showing it reads the X connection: take what that
+    // brought in before anyone sleeps on the connection.
+    SDL_Surface* before = surface_;
+    if (Surface() != nullptr && surface_ == before) {
+      SDL_UpdateWindowSurface(window_);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
-// The VGA screen as an SDL window: 640x480 scaled by the largest whole
-// factor that fits the desktop, letterboxed when resized, drawn by SDL's
-// software renderer (no OpenGL to load for sixteen colours).
+// The VGA screen as an SDL window: 640x480 at the largest whole scale the
+// window allows, centred on black, scaled down to fit whole in a window
+// smaller than that. The picture goes straight into the window's own
+// surface, and only the parts that changed are converted and sent.
 #pragma once
 
 #include <SDL.h>
@@ -10,13 +11,15 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/sdl/picture_layout.h"
+#include "platform/sdl/sdl_factory.h"
 #include "platform/sdl/sdl_input.h"
 
 namespace platform {
 
 class SdlVideo {
  public:
-  SdlVideo() = default;
+  explicit SdlVideo(const WindowOptions& options = {});
   ~SdlVideo();
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
@@ -39,23 +42,32 @@ class SdlVideo {
 
  private:
   bool StartVideo();
-  int WindowScale() const;
-  void Upload(int firstRow, int lastRow);
-  void Show(bool clear);
+  // The window's surface, taken anew (and painted whole) when the window
+  // changed size; nullptr when there is none to be had.
+  SDL_Surface* Surface();
+  void PaintWhole();
+  void Paint(const std::vector<PixelRect>& areas);
+  void ToggleFullScreen();
+  // The window's pixels per point of its size (above 1 on a HiDPI screen).
+  void UpdatePointScale();
 
+  WindowOptions options_;
   bool videoTried_ = false;
   bool videoUp_ = false;
   bool pointer_ = false;
   bool cursorVisible_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  SDL_PixelFormat* format_ = nullptr;  // the texture's
-  int xFd_ = -1;                       // the X connection, when on X11
+  SDL_Surface* surface_ = nullptr;  // the window's, as last taken
+  SDL_Surface* staging_ = nullptr;  // 32-bit pixels for a surface of others
+  PictureLayout layout_;
+  int xFd_ = -1;  // the X connection, when on X11
   SdlInput input_;
-  // The last picture, for a renderer that loses its texture.
+  ChangedAreas changes_;
+  std::vector<SDL_Rect> sent_;  // the window pixels the last paint wrote
+  // The picture as last given, to paint again whenever the window asks.
   std::vector<uint8_t> pixels_;
   uint32_t rgb_[16] = {};
+  uint32_t lut_[16] = {};
 };
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// What the real window costs: a present at scale 1 and 2, and a whole
+// What the real window costs: a present at scales 1 to 4, and a whole
 // counted turn with sound off through the backend of the real program, its
 // repaint and what it presents. The window needs an X display: with DISPLAY
 // unset each scale gets a private Xvfb whose screen gives the window that
@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -125,6 +127,42 @@ Machine& TheMachine() {
   return machine;
 }
 
+// Nanoseconds of CPU that all threads of a process have had.
+uint64_t ProcessCpuNs(pid_t pid) {
+  uint64_t total = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream stat(task.path() / "schedstat");
+    uint64_t ns = 0;
+    if (stat >> ns) total += ns;
+  }
+  return total;
+}
+
+// What the private X server of the scale spent while the benchmark ran,
+// per iteration, as a counter; nothing on the user's own display.
+class ServerCpu {
+ public:
+  explicit ServerCpu(int scale) {
+    auto found = TheMachine().servers.find(scale);
+    if (found != TheMachine().servers.end() && found->second) {
+      pid_ = found->second->Pid();
+      start_ = ProcessCpuNs(pid_);
+    }
+  }
+  void Report(benchmark::State& state) const {
+    if (pid_ < 0) return;
+    state.counters["xvfb_ms"] = benchmark::Counter(
+        static_cast<double>(ProcessCpuNs(pid_) - start_) / 1e6,
+        benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  uint64_t start_ = 0;
+};
+
 // The scale of the program's window on the display, as the X server has
 // it; 0 when there is none.
 int OpenWindowScale() {
@@ -223,17 +261,18 @@ void BM_PresentWholeScreen(benchmark::State& state) {
   uint32_t rgb[16];
   platform::PaletteRgb(rgb);
   size_t next = 0;
+  ServerCpu server(scale);
   for (auto _ : state) {
     backend.Present(frames[next].data(), rgb);
     next ^= 1;
   }
+  server.Report(state);
   CloseScene();
   state.SetLabel("scale " + std::to_string(scale) + ", all 480 rows");
 }
 BENCHMARK(BM_PresentWholeScreen)
     ->ArgName("scale")
-    ->Arg(1)
-    ->Arg(2)
+    ->DenseRange(1, 4)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime();
 
@@ -250,10 +289,12 @@ void BM_CountedTurnWindow(benchmark::State& state) {
   CurrentFace = 3;
   CurrentDirection = 'R';
   int64_t presents = backend.presents;
+  ServerCpu server(scale);
   for (auto _ : state) {
     TurnFace();
     platform::PresentIfChanged();
   }
+  server.Report(state);
   state.counters["presents_per_turn"] =
       benchmark::Counter(static_cast<double>(backend.presents - presents) /
                          static_cast<double>(state.iterations()));
@@ -264,8 +305,7 @@ void BM_CountedTurnWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_CountedTurnWindow)
     ->ArgName("scale")
-    ->Arg(1)
-    ->Arg(2)
+    ->DenseRange(1, 4)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime();
 
@@ -285,6 +325,7 @@ void BM_ClickedTurnWindow(benchmark::State& state) {
   platform::ShowDrawing(platform::Moment::Waiting);
   int64_t presents = backend.presents;
   bool left = true;
+  ServerCpu server(scale);
   for (auto _ : state) {
     platform::ShowDrawing(platform::Moment::Waiting);
     InputCode = ClickCode;
@@ -295,6 +336,7 @@ void BM_ClickedTurnWindow(benchmark::State& state) {
     SelectFace();
     platform::ShowDrawing(platform::Moment::Waiting);
   }
+  server.Report(state);
   state.counters["presents_per_turn"] =
       benchmark::Counter(static_cast<double>(backend.presents - presents) /
                          static_cast<double>(state.iterations()));
@@ -306,8 +348,7 @@ void BM_ClickedTurnWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_ClickedTurnWindow)
     ->ArgName("scale")
-    ->Arg(1)
-    ->Arg(2)
+    ->DenseRange(1, 4)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime();
 

@@ -39,9 +39,10 @@ class TempDir {
 struct ScreenSize {
   int width, height;
 };
-// Screens on which the 640x480 window fits 1 and 2 times, with room for a
-// title bar: the window takes that scale there.
-constexpr ScreenSize ScreenForScale[] = {{0, 0}, {1024, 768}, {1920, 1080}};
+// Screens on which the 640x480 window fits 1, 2, 3 and 4 times, with room
+// for a title bar: the window takes that scale there.
+constexpr ScreenSize ScreenForScale[] = {
+    {0, 0}, {1024, 768}, {1920, 1080}, {2560, 1600}, {3840, 2160}};
 
 // An Xvfb of its own, on a display number the server picks itself
 // (-displayfd), with a screen of the given size; by default one small

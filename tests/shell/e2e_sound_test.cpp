@@ -15,10 +15,10 @@
 namespace e2e {
 namespace {
 
-// The speaker opens SDL audio as signed 16-bit mono samples at 44100 Hz,
+// The speaker opens SDL audio as signed 16-bit mono samples at 48000 Hz,
 // allowing no changes, and the disk driver writes them just so, with no
 // header.
-constexpr AudioLayout SpeakerLayout = {SampleFormat::S16, 1, 44100};
+constexpr AudioLayout SpeakerLayout = {SampleFormat::S16, 1, 48000};
 
 // Keeps the samples for a look when MIROLAZ_E2E_ARTIFACTS names a
 // directory; returns a line saying where, or nothing.

@@ -45,7 +45,8 @@ std::unique_ptr<Backend> MakeSdlBackend(const WindowOptions& options) {
   return std::make_unique<SdlBackend>(options);
 }
 
-SdlBackend::SdlBackend(const WindowOptions& options) : video_(options) {
+SdlBackend::SdlBackend(const WindowOptions& options)
+    : video_(options), speaker_(audio_, [this] { return Now(); }) {
   // Our own handlers put the terminal back; SDL must not take the signals.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window's close button is the ESC key, not a request to quit SDL.
@@ -156,11 +157,7 @@ bool SdlBackend::PointerAvailable() {
 
 bool SdlBackend::OpenWindow() {
   terminal_.Flush();
-  if (!video_.Open()) return false;
-  // The sound system loads while the window shows black, not at the first
-  // turn's sweep.
-  speaker_.Prepare();
-  return true;
+  return video_.Open();
 }
 
 void SdlBackend::CloseWindow() {

@@ -10,6 +10,7 @@
 #include "platform/sdl/sdl_factory.h"
 #include "platform/sdl/sdl_speaker.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/speaker_queue.h"
 #include "platform/terminal/terminal.h"
 
 namespace platform {
@@ -52,7 +53,8 @@ class SdlBackend : public Backend {
 
   Terminal terminal_;
   SdlVideo video_;
-  SdlSpeaker speaker_;
+  SdlAudioOutput audio_;
+  SpeakerQueue speaker_;
   std::deque<InputEvent> pending_;
 };
 

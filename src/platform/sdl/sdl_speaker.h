@@ -1,44 +1,29 @@
-// The PC speaker on SDL audio: the square wave, made from the time-stamped
-// tone changes and queued a little ahead of the device. No audio device
-// means silence.
+// The sound device for the speaker: SDL audio, brought up only while the
+// device is open. With SDL's audio system up, its ALSA driver looks for
+// new devices ten times a second; down, nothing of it wakes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
-#include "platform/speaker_wave.h"
+#include "platform/speaker_queue.h"
 
 namespace platform {
 
-class SdlSpeaker {
+class SdlAudioOutput : public AudioOutput {
  public:
-  SdlSpeaker();
-  ~SdlSpeaker();
-  SdlSpeaker(const SdlSpeaker&) = delete;
-  SdlSpeaker& operator=(const SdlSpeaker&) = delete;
+  SdlAudioOutput() = default;
+  ~SdlAudioOutput() override;
+  SdlAudioOutput(const SdlAudioOutput&) = delete;
+  SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
-  // Loads the audio system, so that the first tone need not wait for it.
-  void Prepare();
-  void Tone(uint16_t hz, uint64_t at);
-  void Hold(uint64_t until);
-  // Feeds a tone left on while the program waits, and lets the device go
-  // when it has been quiet for a while.
-  void Pump(uint64_t now);
-  // When Pump must run next; 0: not at all.
-  uint64_t WakeTime(uint64_t now) const;
-  void Close();
+  bool Open(int sampleRate, int periodSamples) override;
+  void Close() override;
+  void Queue(const int16_t* samples, size_t count) override;
+  size_t Queued() const override;
 
  private:
-  bool Open();
-  // Queues `lead` microseconds of silence and the wave up to `until`.
-  void Queue(uint64_t until, uint64_t lead);
-  uint64_t QueuedMicros() const;
-
   uint32_t device_ = 0;
-  bool failed_ = false;
-  SpeakerWave wave_;
-  std::vector<int16_t> samples_;
-  uint64_t quietSince_ = 0;  // time the last sound ends
 };
 
 }  // namespace platform

@@ -27,7 +27,6 @@
 #include "model/face_turns.h"
 #include "model/move_history.h"
 #include "platform/backend.h"
-#include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "platform/input.h"
@@ -209,9 +208,6 @@ bool OpenScene(benchmark::State& state, int scale) {
   }
   if (!machine.backend) machine.backend = BackendAwayFromTerminal();
   platform::SetBackend(machine.backend.get());
-  platform::ResetConsole();
-  platform::ResetInput();
-  platform::ResetGraphics();
   if (!machine.backend->PointerAvailable()) {
     platform::SetBackend(nullptr);
     state.SkipWithError("SDL came up on no X display: no window to measure");

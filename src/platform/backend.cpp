@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/console.h"
+#include "platform/framebuffer.h"
+#include "platform/input.h"
+
 namespace platform {
 
 namespace {
@@ -28,6 +32,11 @@ InputEvent ExtendedKeyEvent(uint8_t scanCode) {
 
 void SetBackend(Backend* backend) {
   current = backend;
+  // A backend comes to the services as a machine just switched on does;
+  // one that leaves takes nothing of theirs along.
+  ResetConsole();
+  ResetInput();
+  ResetGraphics();
 }
 
 Backend& TheBackend() {

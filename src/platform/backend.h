@@ -76,7 +76,8 @@ class Backend {
   virtual void SpeakerHold(uint64_t until) = 0;
 };
 
-// The backend in use; set once by the program's entry (or a test).
+// The backend in use; set once by the program's entry (or a test). Setting
+// it, or none, puts every platform service back to its state at start.
 void SetBackend(Backend* backend);
 Backend& TheBackend();
 

@@ -19,13 +19,7 @@ bool GraphicsActive();
 // time; called whenever the program waits.
 void PresentIfChanged();
 
-// Tests: make the next registration see a damaged driver or font record.
-void SimulateDamagedDriver(bool damaged);
-void SimulateDamagedFont(bool damaged);
-
-}  // namespace platform
-
-namespace platform {
 // Back to the state before InitGraph: no graphics, default settings.
 void ResetGraphics();
+
 }  // namespace platform

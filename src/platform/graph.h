@@ -44,11 +44,13 @@ struct PaletteType {
   int8_t Colors[MaxColors + 1];
 };
 
-// The driver and the stroked font, held in memory (generated at build time).
+// The driver and the stroked font, held in the program's memory as the old
+// library's linked-in driver and font were (generated at build time). A
+// test damages them there to see them refused.
 struct BgiDriverRecord;
 struct BgiFontRecord;
-extern const BgiDriverRecord EgaVgaDriver;
-extern const BgiFontRecord TriplexFontData;
+extern BgiDriverRecord EgaVgaDriver;
+extern BgiFontRecord TriplexFontData;
 
 int16_t RegisterBGIdriver(const BgiDriverRecord* driver);
 int16_t RegisterBGIfont(const BgiFontRecord* font);

@@ -11,32 +11,35 @@ namespace {
 constexpr uint8_t EscKey = 27;
 constexpr uint8_t EnterKey = 13;
 
-std::deque<uint8_t> keys;
-uint64_t arrived = 0;        // events taken so far
-uint64_t lastKeyPoll = 0;    // events taken as of the last keyboard poll
-uint64_t lastMouseRead = 0;  // events taken as of the last mouse read
-bool sleptSinceRead = false;
-
 constexpr uint64_t FrameMicros = 1000000 / 60;
-uint64_t lastShown = 0;
-bool shownOnce = false;
-bool inputClosed = false;
+
+struct InputState {
+  std::deque<uint8_t> keys;
+  uint64_t arrived = 0;        // events taken so far
+  uint64_t lastKeyPoll = 0;    // events taken as of the last keyboard poll
+  uint64_t lastMouseRead = 0;  // events taken as of the last mouse read
+  bool sleptSinceRead = false;
+  uint64_t lastShown = 0;  // when the picture was last handed on
+  bool shownOnce = false;
+  bool closed = false;  // the terminal's input has ended
+};
+InputState input;
 
 void Take(const InputEvent& event) {
   switch (event.kind) {
     case InputEvent::Kind::Key:
       for (int i = 0; i < event.length && i < 2; ++i) {
-        keys.push_back(event.codes[i]);
+        input.keys.push_back(event.codes[i]);
       }
       break;
     case InputEvent::Kind::CloseWindow:
-      keys.push_back(EscKey);  // closing the window asks to quit
+      input.keys.push_back(EscKey);  // closing the window asks to quit
       break;
     case InputEvent::Kind::InputClosed:
       // A closed terminal answers a wait for a key once, instead of never.
-      if (!inputClosed) {
-        inputClosed = true;
-        keys.push_back(EnterKey);
+      if (!input.closed) {
+        input.closed = true;
+        input.keys.push_back(EnterKey);
       }
       break;
     case InputEvent::Kind::PointerMove:
@@ -45,7 +48,7 @@ void Take(const InputEvent& event) {
       MouseDriverEvent(event);
       break;
   }
-  ++arrived;
+  ++input.arrived;
 }
 
 }  // namespace
@@ -59,11 +62,11 @@ void PumpInput() {
 
 void ShowDrawing(Moment moment) {
   uint64_t now = TheBackend().Now();
-  if (moment == Moment::Waiting || !shownOnce ||
-      now - lastShown >= FrameMicros) {
+  if (moment == Moment::Waiting || !input.shownOnce ||
+      now - input.lastShown >= FrameMicros) {
     PresentIfChanged();
-    lastShown = now;
-    shownOnce = true;
+    input.lastShown = now;
+    input.shownOnce = true;
   }
 }
 
@@ -72,44 +75,40 @@ void WaitIfIdle(Poll poll) {
   PumpInput();
   bool idle = false;
   if (poll == Poll::Keyboard) {
-    idle = arrived == lastKeyPoll && keys.empty() && !MouseButtonsBusy();
+    idle = input.arrived == input.lastKeyPoll && input.keys.empty() &&
+           !MouseButtonsBusy();
   } else {
-    idle = arrived == lastMouseRead && keys.empty() && !sleptSinceRead;
+    idle = input.arrived == input.lastMouseRead && input.keys.empty() &&
+           !input.sleptSinceRead;
   }
   if (idle) {
     TheBackend().WaitForEvent(0);
     PumpInput();
   }
   if (poll == Poll::Keyboard) {
-    lastKeyPoll = arrived;
+    input.lastKeyPoll = input.arrived;
   } else {
-    lastMouseRead = arrived;
-    sleptSinceRead = false;
+    input.lastMouseRead = input.arrived;
+    input.sleptSinceRead = false;
   }
 }
 
 void NoteSleep() {
-  sleptSinceRead = true;
+  input.sleptSinceRead = true;
 }
 
 bool KeyQueueEmpty() {
-  return keys.empty();
+  return input.keys.empty();
 }
 
 uint8_t PopKey() {
-  uint8_t code = keys.front();
-  keys.pop_front();
+  uint8_t code = input.keys.front();
+  input.keys.pop_front();
   return code;
 }
 
 void ResetInput() {
-  keys.clear();
-  arrived = 0;
-  lastKeyPoll = 0;
-  lastMouseRead = 0;
-  sleptSinceRead = false;
-  inputClosed = false;
-  shownOnce = false;
+  input = InputState{};
   ResetMouseDriver();
 }
 

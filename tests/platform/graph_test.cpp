@@ -838,9 +838,9 @@ TEST(GraphRegistration, ASimulatedDamageIsRefused) {
       EXPECT_EQ(GraphResult(), grInvalidFont) << c.name;
     }
   }
-  platform::SimulateDamagedFont(true);
-  EXPECT_LT(RegisterBGIfont(&TriplexFontData), 0);
-  platform::SimulateDamagedFont(false);
+  // The damage goes with the backend that made it.
+  platform::ScriptedBackend backend;
+  EXPECT_GE(RegisterBGIdriver(&EgaVgaDriver), 0);
   EXPECT_GE(RegisterBGIfont(&TriplexFontData), 0);
 }
 

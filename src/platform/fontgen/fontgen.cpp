@@ -274,7 +274,7 @@ void WriteSource(const std::string& path, const std::vector<Glyph>& bitmap,
   }
   out << "};\n\n}  // namespace\n\n";
 
-  out << "const BgiDriverRecord EgaVgaDriver = {\n"
+  out << "BgiDriverRecord EgaVgaDriver = {\n"
       << "    " << Text(driver.signature, sizeof driver.signature) << ",\n"
       << "    " << Text(driver.name, sizeof driver.name) << ",\n"
       << "    " << driver.version << ",\n"
@@ -285,7 +285,7 @@ void WriteSource(const std::string& path, const std::vector<Glyph>& bitmap,
   }
   out << "},\n    " << driver.checksum << "u,\n};\n\n";
 
-  out << "const BgiFontRecord TriplexFontData = {\n"
+  out << "BgiFontRecord TriplexFontData = {\n"
       << "    " << Text(font.signature, sizeof font.signature) << ",\n"
       << "    " << Text(font.name, sizeof font.name) << ",\n"
       << "    " << int{font.firstChar} << ",\n"

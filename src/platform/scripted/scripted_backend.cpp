@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/framebuffer.h"
+#include "platform/graph.h"
 #include "platform/input.h"
 
 namespace platform {
@@ -16,17 +17,23 @@ ScriptedBackend::ScriptedBackend() : ScriptedBackend(Options{}) {}
 
 ScriptedBackend::ScriptedBackend(Options options) : options_(options) {
   SetBackend(this);
-  ResetConsole();
-  ResetInput();
-  ResetGraphics();
-  SimulateDamagedDriver(options_.damagedDriver);
-  SimulateDamagedFont(options_.damagedFont);
+  if (options_.damagedDriver) {
+    wholeDriver_ = EgaVgaDriver;
+    EgaVgaDriver.modes[0].width ^= 0x40;
+  }
+  if (options_.damagedFont) {
+    // One stroke in the middle of the glyph data is moved.
+    wholeFont_ = TriplexFontData;
+    damagedOps_.assign(TriplexFontData.ops,
+                       TriplexFontData.ops + TriplexFontData.opCount);
+    if (!damagedOps_.empty()) damagedOps_[damagedOps_.size() / 2].x ^= 0x01;
+    TriplexFontData.ops = damagedOps_.data();
+  }
 }
 
 ScriptedBackend::~ScriptedBackend() {
-  SimulateDamagedDriver(false);
-  SimulateDamagedFont(false);
-  ResetGraphics();
+  if (options_.damagedDriver) EgaVgaDriver = wholeDriver_;
+  if (options_.damagedFont) TriplexFontData = wholeFont_;
   SetBackend(nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/fonts.h"
 
 namespace platform {
 
@@ -18,10 +19,12 @@ struct ScriptEnded {};
 class ScriptedBackend : public Backend {
  public:
   struct Options {
-    bool pointer = true;         // a mouse driver answers
-    bool window = true;          // the graphics mode can be entered
-    bool damagedDriver = false;  // the embedded driver record is refused
-    bool damagedFont = false;    // the embedded font record is refused
+    bool pointer = true;  // a mouse driver answers
+    bool window = true;   // the graphics mode can be entered
+    // The embedded driver or font record is damaged while the backend
+    // lives, so that registering it is refused.
+    bool damagedDriver = false;
+    bool damagedFont = false;
     TimeOfDay start = {12, 0, 0, 0};
   };
 
@@ -100,6 +103,9 @@ class ScriptedBackend : public Backend {
   bool cursorVisible_ = false;
   std::vector<uint8_t> presented_;
   std::function<bool()> more_;
+  BgiDriverRecord wholeDriver_ = {};
+  BgiFontRecord wholeFont_ = {};
+  std::vector<BgiStrokeOp> damagedOps_;
 };
 
 // Writes the current framebuffer, through the current palette, as a PNG.

@@ -9,13 +9,15 @@
 
 int16_t OutlineColour;
 
+void BarStatusLine() {
+  Bar(0, static_cast<int16_t>(MaxY - 21), static_cast<int16_t>(MaxX - 1),
+      static_cast<int16_t>(MaxY - 1));
+}
+
 namespace {
 
 using enum Corner;
 
-constexpr uint16_t LightGrayColour = 7;
-constexpr uint16_t DarkGrayColour = 8;
-constexpr uint16_t WhiteColour = 15;
 // The palette entry that outlines draw with; it is made to show black.
 constexpr uint16_t OutlineEntry = 13;
 constexpr int16_t ShowsBlack = 0;
@@ -26,15 +28,12 @@ constexpr char CommandLabels[] =
 // Ours; at most 30 characters so that it ends inside the screen.
 constexpr char CreditLine[] = "Mirolaz - the magic cube";
 
-struct ButtonDisc {
-  int16_t x, y;
-};
 constexpr uint16_t ButtonRadius = 7;
 constexpr ButtonDisc CommandButton[] = {
     {53, 11},   // QUIT
     {168, 11},  // RESET
     {274, 11},  // UNDO
-    {385, 11},  // SOUND
+    SoundDisc,  // SOUND
     {519, 11},  // SCRAMBLE
 };
 // The SOUND disc shows dark while sound is on, as it is at start-up
@@ -177,15 +176,14 @@ void SetUpPalette() {
 }
 
 void DrawBackground() {
-  SetBkColor(LightGrayColour);
+  SetBkColor(LightGray);
   ClearViewPort();
 }
 
 // The last column and row stay background.
 void DrawBars() {
-  SetFillStyle(SolidFill, WhiteColour);
-  Bar(0, static_cast<int16_t>(MaxY - 21), static_cast<int16_t>(MaxX - 1),
-      static_cast<int16_t>(MaxY - 1));
+  SetFillStyle(SolidFill, White);
+  BarStatusLine();
   Bar(0, 0, static_cast<int16_t>(MaxX - 1), 21);
 }
 
@@ -198,13 +196,13 @@ void DrawButtons() {
   for (const ButtonDisc& button : CommandButton) {
     Circle(button.x, button.y, ButtonRadius);
   }
-  SetFillStyle(SolidFill, LightGrayColour);
+  SetFillStyle(SolidFill, LightGray);
   for (int i = 0; i < 5; ++i) {
     if (i != SoundButton) {
       FloodFill(CommandButton[i].x, CommandButton[i].y, Outline());
     }
   }
-  SetFillStyle(SolidFill, SoundEnabled ? DarkGrayColour : LightGrayColour);
+  SetFillStyle(SolidFill, SoundEnabled ? DarkGray : LightGray);
   FloodFill(CommandButton[SoundButton].x, CommandButton[SoundButton].y,
             Outline());
 }
@@ -216,13 +214,13 @@ void DrawCreditLine() {
 // The labels come after the fill, so the white reaches into their letters.
 void DrawStatusPanel() {
   Rectangle(416, 75, 612, 140);
-  SetColor(DarkGrayColour);
+  SetColor(DarkGray);
   SetLineStyle(SolidLn, 0, ThickWidth);
   Line(419, 143, 615, 143);
   Line(615, 143, 615, 78);
   SetColor(Outline());
   SetLineStyle(SolidLn, 0, NormWidth);
-  SetFillStyle(SolidFill, WhiteColour);
+  SetFillStyle(SolidFill, White);
   FloodFill(418, 77, Outline());
   for (const PanelLabel& label : StatusLabel) {
     OutTextXY(label.x, label.y, label.text);
@@ -231,7 +229,7 @@ void DrawStatusPanel() {
 
 void DrawTitle() {
   SetTextStyle(TriplexFont, HorizDir, 4);
-  SetColor(DarkGrayColour);
+  SetColor(DarkGray);
   OutTextXY(436, 25, "MIROLAZ");
   SetTextStyle(DefaultFont, HorizDir, 1);
   SetColor(Outline());

@@ -5,4 +5,13 @@
 
 extern int16_t OutlineColour;
 
+// The SOUND button's disc: a fill from this point colours it.
+struct ButtonDisc {
+  int16_t x, y;
+};
+constexpr ButtonDisc SoundDisc = {385, 11};
+
+// The white bar of the status line along the bottom, in the current fill.
+void BarStatusLine();
+
 void DrawScene();

@@ -3,6 +3,7 @@
 #include "display/screen_layout.h"
 
 #include "model/cube_state.h"
+#include "platform/graph.h"
 
 int16_t MaxX;
 int16_t MaxY;
@@ -54,14 +55,9 @@ constexpr PointType NetCorner[] = {
     {50, -95},    // N14
 };
 
+// Face 0 is not a face.
 constexpr int16_t SolvedFaceColour[7] = {
-    0,
-    1,   // face 1 Blue
-    15,  // face 2 White
-    12,  // face 3 LightRed
-    4,   // face 4 Red
-    14,  // face 5 Yellow
-    2,   // face 6 Green
+    Black, Blue, White, LightRed, Red, Yellow, Green,
 };
 
 struct SeedRule {

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint16_t WhiteColour = 15;
-
 struct ValueField {
   int16_t left, top, right, bottom;  // the bar, both corners included
   int16_t textX, textY;              // top-left corner of the text
@@ -32,7 +30,7 @@ enum FieldName { ElapsedField, ScrambleField, MovesField };
 
 void WriteField(FieldName name, const std::string& text) {
   const ValueField& field = StatusPanel[name];
-  SetFillStyle(SolidFill, WhiteColour);
+  SetFillStyle(SolidFill, White);
   Bar(field.left, field.top, field.right, field.bottom);
   SetColor(static_cast<uint16_t>(OutlineColour));
   OutTextXY(field.textX, field.textY, text);

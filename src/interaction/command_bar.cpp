@@ -20,8 +20,8 @@ void SoundCommand() {
   HideMouse();
   SoundEnabled = !SoundEnabled;
   // The disc inside the SOUND circle is dark while sound is on.
-  SetFillStyle(SolidFill, SoundEnabled ? 8 : 7);
-  FloodFill(385, 11, static_cast<uint16_t>(OutlineColour));
+  SetFillStyle(SolidFill, SoundEnabled ? DarkGray : LightGray);
+  FloodFill(SoundDisc.x, SoundDisc.y, static_cast<uint16_t>(OutlineColour));
   Delay(100);
   ShowMouse();
 }

@@ -39,7 +39,6 @@ constexpr Hotspot FaceHotspot[] = {
 };
 
 constexpr SoundCue MissCue = 2;
-constexpr uint16_t HintColour = 4;  // red
 const char* const MissHint =
     "Click on middle squares of cubes - L/R buttons rotate ...";
 
@@ -53,9 +52,8 @@ bool HotspotHit(const Hotspot& spot, int16_t x, int16_t y) {
 }
 
 void ClearStatusLine() {
-  SetFillStyle(SolidFill, 15);
-  Bar(0, static_cast<int16_t>(MaxY - 21), static_cast<int16_t>(MaxX - 1),
-      static_cast<int16_t>(MaxY - 1));
+  SetFillStyle(SolidFill, White);
+  BarStatusLine();
   SetColor(static_cast<uint16_t>(OutlineColour));
 }
 
@@ -68,7 +66,7 @@ void TakeDirectionFromButtons() {
 
 void ShowMissHint() {
   if (SoundEnabled) PlaySoundCue(MissCue);
-  SetColor(HintColour);
+  SetColor(Red);
   OutTextXY(5, static_cast<int16_t>(MaxY - 15), MissHint);
   SetColor(static_cast<uint16_t>(OutlineColour));
 }

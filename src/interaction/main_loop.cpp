@@ -13,7 +13,7 @@ int16_t InputCode;
 
 void WaitForInput() {
   // The handlers that follow draw with this fill and colour.
-  SetFillStyle(SolidFill, 15);
+  SetFillStyle(SolidFill, White);
   SetColor(static_cast<uint16_t>(OutlineColour));
   for (;;) {
     // Keys first: while keys wait the mouse is not polled, so a key acts

@@ -50,8 +50,8 @@ void ScrambleCommand() {
 
   // The scramble's turns are silent, and sound stays off afterwards.
   SoundEnabled = false;
-  SetFillStyle(SolidFill, 7);
-  FloodFill(385, 11, OutlineColour);
+  SetFillStyle(SolidFill, LightGray);
+  FloodFill(SoundDisc.x, SoundDisc.y, OutlineColour);
   ShowMouse();
 
   Scrambling = true;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/colours.h"
+
 constexpr uint16_t CO80 = 3;
 
 extern uint16_t LastMode;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/colours.h"
+
 // Drivers and modes.
 constexpr int16_t VGA = 9;
 constexpr int16_t VGAHi = 2;

@@ -27,9 +27,9 @@ constexpr std::size_t AboutWidth = 70;
 constexpr std::size_t TitleRule = (BoxWidth - Title.size() - 4) / 2;
 static_assert(2 * (TitleRule + 1) + Title.size() + 2 == BoxWidth);
 
-constexpr uint8_t BoxBackground = 1;  // blue
-constexpr uint8_t BoxColour = 10;     // light green
-constexpr uint8_t AboutColour = 15;   // white
+constexpr uint8_t BoxBackground = Blue;
+constexpr uint8_t BoxColour = LightGreen;
+constexpr uint8_t AboutColour = White;
 
 // Lines 16 to 18 stand 15 blanks in; the last one must leave room for
 // start-up's "Press any key ..." at the end of its row.

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr uint8_t NormalForeground = 7;  // light grey
-constexpr uint8_t NormalBackground = 0;  // black
-constexpr uint8_t PromptColour = 14;     // yellow
+constexpr uint8_t NormalForeground = LightGray;
+constexpr uint8_t NormalBackground = Black;
+constexpr uint8_t PromptColour = Yellow;
 
 // Any key leaves the front page, ESC too. Only the first code of an
 // extended key is taken here: its second code is the first input of play.

@@ -32,10 +32,13 @@ InputEvent ExtendedKeyEvent(uint8_t scanCode) {
 
 void SetBackend(Backend* backend) {
   current = backend;
-  // A backend comes to the services as a machine just switched on does;
-  // one that leaves takes nothing of theirs along.
-  ResetConsole();
-  ResetInput();
+  // A backend comes to the services as a machine just switched on does.
+  // One that leaves takes its window along; the console's text stays, to
+  // be read as the terminal keeps it.
+  if (backend != nullptr) {
+    ResetConsole();
+    ResetInput();
+  }
   ResetGraphics();
 }
 

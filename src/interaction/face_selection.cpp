@@ -97,7 +97,6 @@ void SelectFace() {
 }
 
 void ComputeElapsedTime() {
-  constexpr int32_t SecondsPerDay = 86400;
   uint16_t hour, minute, second, sec100;
   GetTime(hour, minute, second, sec100);
   int32_t now = 3600 * int32_t{hour} + 60 * int32_t{minute} + second;

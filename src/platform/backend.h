@@ -9,6 +9,8 @@
 
 namespace platform {
 
+constexpr uint64_t MicrosPerSecond = 1000000;
+
 constexpr int ScreenWidth = 640;
 constexpr int ScreenHeight = 480;
 
@@ -77,7 +79,8 @@ class Backend {
 };
 
 // The backend in use; set once by the program's entry (or a test). Setting
-// it, or none, puts every platform service back to its state at start.
+// one puts every platform service back to its state at start; setting none
+// turns the graphics off and leaves the console's text.
 void SetBackend(Backend* backend);
 Backend& TheBackend();
 

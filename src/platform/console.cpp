@@ -14,8 +14,6 @@ namespace platform {
 
 namespace {
 
-constexpr uint8_t NormalAttr = 0x07;  // light grey on black, as at start
-
 struct ConsoleModel {
   Cell cells[ConsoleRows][ConsoleColumns];
   int left = 1, top = 1, right = ConsoleColumns, bottom = ConsoleRows;

@@ -7,6 +7,8 @@ namespace platform {
 
 constexpr int ConsoleColumns = 80;
 constexpr int ConsoleRows = 25;
+// Light grey on black: the console's colours at start.
+constexpr uint8_t NormalAttr = 0x07;
 
 struct Cell {
   uint8_t ch;    // code page 437

@@ -9,5 +9,7 @@ struct Registers {
 };
 
 void Intr(uint8_t intNo, Registers& regs);
+constexpr int32_t SecondsPerDay = 86400;
+
 void GetTime(uint16_t& hour, uint16_t& minute, uint16_t& second,
              uint16_t& sec100);

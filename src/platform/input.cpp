@@ -11,7 +11,7 @@ namespace {
 constexpr uint8_t EscKey = 27;
 constexpr uint8_t EnterKey = 13;
 
-constexpr uint64_t FrameMicros = 1000000 / 60;
+constexpr uint64_t FrameMicros = MicrosPerSecond / 60;
 
 struct InputState {
   std::deque<uint8_t> keys;

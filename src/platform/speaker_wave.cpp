@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/backend.h"
+
 namespace platform {
 
 namespace {
-constexpr uint64_t MicrosPerSecond = 1000000;
 constexpr uint32_t HalfPeriod = 0x80000000u;
 }  // namespace
 

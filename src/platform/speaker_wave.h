@@ -25,7 +25,6 @@ class SpeakerWave {
   // in, that one excluded.
   void Render(uint64_t until, std::vector<int16_t>& out);
 
-  int SampleRate() const { return rate_; }
   // Time of the next sample.
   uint64_t Time() const;
   // True when the wave is off from the next sample on, and stays off.

@@ -3,15 +3,12 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "platform/dos.h"
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "platform/input.h"
 
 namespace platform {
-
-namespace {
-constexpr uint64_t SecondsPerDay = 86400;
-}
 
 ScriptedBackend::ScriptedBackend() : ScriptedBackend(Options{}) {}
 
@@ -110,7 +107,7 @@ TimeOfDay ScriptedBackend::LocalTime() {
   uint64_t centis =
       (uint64_t{s.hour} * 3600 + uint64_t{s.minute} * 60 + s.second) * 100 +
       s.sec100 + now_ / 10000;
-  centis %= SecondsPerDay * 100;
+  centis %= uint64_t{SecondsPerDay} * 100;
   uint64_t seconds = centis / 100;
   return TimeOfDay{static_cast<uint16_t>(seconds / 3600),
                    static_cast<uint16_t>(seconds / 60 % 60),

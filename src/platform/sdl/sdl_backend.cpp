@@ -12,8 +12,6 @@ namespace platform {
 
 namespace {
 
-constexpr uint64_t MicrosPerSecond = 1000000;
-
 uint64_t MonotonicMicros() {
   timespec now = {};
   clock_gettime(CLOCK_MONOTONIC, &now);

@@ -16,8 +16,6 @@ namespace platform {
 
 namespace {
 
-constexpr uint8_t NormalAttr = 0x07;
-
 // Signals whose default action ends the program: the terminal is put back
 // first, then the signal does what it would have done.
 constexpr int EndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,

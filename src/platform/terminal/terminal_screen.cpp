@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/console.h"
 #include "platform/terminal/cp437.h"
 
 namespace platform {
@@ -11,7 +12,6 @@ namespace {
 // PC colour 0..7 (bits blue 1, green 2, red 4) to ANSI 0..7 (red 1,
 // green 2, blue 4).
 constexpr int AnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr uint8_t NormalAttr = 0x07;
 constexpr uint8_t BlinkBit = 0x80;
 
 }  // namespace
@@ -51,7 +51,8 @@ void TerminalScreen::Clear(int left, int top, int right, int bottom,
                            uint8_t attr) {
   if (!escapes_) return;
   Attribute(attr);
-  if (left == 0 && top == 0 && right == Columns - 1 && bottom == Rows - 1) {
+  if (left == 0 && top == 0 && right == ConsoleColumns - 1 &&
+      bottom == ConsoleRows - 1) {
     out_ += "\x1b[2J";  // the whole screen, as a text mode set would
     return;
   }
@@ -59,7 +60,7 @@ void TerminalScreen::Clear(int left, int top, int right, int bottom,
   for (int row = top; row <= bottom; ++row) {
     MoveTo(row, left);
     out_ += blanks;
-    column_ = right + 1 < Columns ? right + 1 : -1;
+    column_ = right + 1 < ConsoleColumns ? right + 1 : -1;
   }
 }
 
@@ -75,7 +76,7 @@ void TerminalScreen::Text(int row, int column, std::string_view text,
   for (char c : text) AppendCp437AsUtf8(out_, static_cast<uint8_t>(c));
   int end = column + static_cast<int>(text.size());
   // At the right margin the terminal's cursor position is its own affair.
-  column_ = end < Columns ? end : -1;
+  column_ = end < ConsoleColumns ? end : -1;
 }
 
 void TerminalScreen::LineEnd() {

@@ -29,9 +29,6 @@ constexpr std::string_view TerminalEnd = "\x18\x1b[0m\x1b[?25h\x1b[?7h";
 
 class TerminalScreen {
  public:
-  static constexpr int Columns = 80;
-  static constexpr int Rows = 25;
-
   explicit TerminalScreen(bool escapes) : escapes_(escapes) {}
 
   // Rows and columns are 0-based screen cells; text is code page 437.

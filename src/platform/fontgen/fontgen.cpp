@@ -11,19 +11,25 @@
 // backend that draws the text screen itself.
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/fontgen/font_readers.h"
 #include "platform/fonts.h"
-#include "platform/terminal/cp437.h"
 
 namespace {
+
+using fontgen::Glyph;
+using fontgen::StrokeFont;
+
+// The glyphs of a console font file of glyphs `rows` high.
+std::vector<Glyph> ReadConsoleFont(const std::string& path, size_t rows);
+// The glyphs of a Hershey file.
+StrokeFont ReadHersheyFont(const std::string& path);
 
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "fontgen: %s\n", message.c_str());
@@ -48,165 +54,6 @@ std::string ReadFile(const std::string& path) {
   std::string contents;
   if (!TryReadFile(path, contents)) Fail("cannot read " + path);
   return contents;
-}
-
-// Where a font lacks a character, a close one of the same shape.
-constexpr std::array<std::array<uint16_t, 2>, 2> Similar = {{
-    {0x25BA, 0x25B6},  // black right-pointing pointer: triangle
-    {0x25C4, 0x25C0},  // black left-pointing pointer: triangle
-}};
-
-// One bitmap glyph, a byte a row.
-using Glyph = std::vector<uint8_t>;
-
-// The 256 code page 437 glyphs of a PSF1 font with a Unicode table and
-// glyphs of the given height.
-std::vector<Glyph> ReadConsoleFont(const std::string& path, size_t rows) {
-  const std::string data = ReadFile(path);
-  auto byte = [&](size_t at) { return static_cast<uint8_t>(data[at]); };
-  if (data.size() < 4 || byte(0) != 0x36 || byte(1) != 0x04) {
-    Fail(path + " is not a PSF1 console font");
-  }
-  const uint8_t mode = byte(2);
-  const size_t height = byte(3);
-  const size_t count = (mode & 0x01) ? 512 : 256;
-  if ((mode & 0x06) == 0) Fail(path + " has no Unicode table");
-  if (height != rows) {
-    Fail(path + " does not hold 8x" + std::to_string(rows) + " glyphs");
-  }
-  const size_t tableStart = 4 + count * height;
-  if (data.size() < tableStart) Fail(path + " is cut short");
-
-  // Each glyph's entry: UCS-2 values, an optional 0xFFFE and sequences
-  // (which we do not need), ended by 0xFFFF.
-  std::map<uint16_t, size_t> glyphOf;
-  size_t at = tableStart;
-  for (size_t glyph = 0; glyph < count; ++glyph) {
-    bool inSequences = false;
-    for (;;) {
-      if (at + 2 > data.size()) Fail(path + ": Unicode table cut short");
-      const uint16_t value =
-          static_cast<uint16_t>(byte(at) | byte(at + 1) << 8);
-      at += 2;
-      if (value == 0xFFFF) break;
-      if (value == 0xFFFE) inSequences = true;
-      if (!inSequences) glyphOf.emplace(value, glyph);
-    }
-  }
-
-  std::vector<Glyph> glyphs(256, Glyph(height, 0));
-  for (int code = 0; code < 256; ++code) {
-    // Code 0 stays blank.
-    if (code == 0) continue;
-    const uint16_t unicode = platform::Cp437[static_cast<size_t>(code)];
-    auto found = glyphOf.find(unicode);
-    for (const auto& [wanted, instead] : Similar) {
-      if (found == glyphOf.end() && unicode == wanted) {
-        found = glyphOf.find(instead);
-      }
-    }
-    if (found == glyphOf.end()) {
-      if (code >= 32 && code <= 126) {
-        Fail(path + " lacks the printable character " + std::to_string(code));
-      }
-      continue;
-    }
-    for (size_t row = 0; row < height; ++row) {
-      glyphs[static_cast<size_t>(code)][row] =
-          byte(4 + found->second * height + row);
-    }
-  }
-  return glyphs;
-}
-
-struct StrokeFont {
-  std::vector<BgiStrokeGlyph> glyphs;
-  std::vector<BgiStrokeOp> ops;
-};
-
-// The source has the odd slip where a glyph's cell does not hold its ink
-// (the triplex J is 0 wide and would run into the next letter): widen such
-// a cell to the ink, with the bearing of its other side.
-void KeepInkInCell(const std::vector<BgiStrokeOp>& ops, BgiStrokeGlyph& glyph) {
-  if (glyph.opCount == 0) return;
-  int inkLeft = 127, inkRight = -128;
-  for (size_t i = glyph.firstOp; i < size_t{glyph.firstOp} + glyph.opCount;
-       ++i) {
-    inkLeft = std::min(inkLeft, int{ops[i].x});
-    inkRight = std::max(inkRight, int{ops[i].x});
-  }
-  const int leftBearing = std::max(0, inkLeft - glyph.left);
-  const int rightBearing = std::max(0, glyph.right - inkRight);
-  if (glyph.right < inkRight) {
-    glyph.right = static_cast<int8_t>(inkRight + leftBearing);
-  }
-  if (glyph.left > inkLeft) {
-    glyph.left = static_cast<int8_t>(inkLeft - rightBearing);
-  }
-}
-
-// A Hershey .jhf file: per glyph a 5-column number, a 3-column count of
-// coordinate pairs (the cell's left and right edge first), then the pairs
-// as letters offset from 'R', " R" lifting the pen. A long glyph may go on
-// over the next lines; the count tells where it ends.
-StrokeFont ReadHersheyFont(const std::string& path) {
-  const std::string data = ReadFile(path);
-  StrokeFont font;
-  size_t at = 0;
-  auto skipLineEnds = [&] {
-    while (at < data.size() && (data[at] == '\n' || data[at] == '\r')) ++at;
-  };
-  auto next = [&]() -> char {
-    skipLineEnds();
-    if (at >= data.size()) Fail(path + ": glyph cut short");
-    return data[at++];
-  };
-  for (;;) {
-    skipLineEnds();
-    if (at >= data.size()) break;
-    const size_t glyphNumber = font.glyphs.size();
-    if (data.size() - at < 8) Fail(path + ": glyph header cut short");
-    const std::string countText = data.substr(at + 5, 3);
-    at += 8;
-    char* end = nullptr;
-    const long pairs = std::strtol(countText.c_str(), &end, 10);
-    if (end == countText.c_str() || pairs < 1) {
-      Fail(path + ": bad pair count in glyph " + std::to_string(glyphNumber));
-    }
-    auto coordinate = [&](char c) {
-      const int value = c - 'R';
-      if (value < -50 || value > 50) {
-        Fail(path + ": bad coordinate in glyph " + std::to_string(glyphNumber));
-      }
-      return static_cast<int8_t>(value);
-    };
-    BgiStrokeGlyph glyph{};
-    glyph.left = coordinate(next());
-    glyph.right = coordinate(next());
-    glyph.firstOp = static_cast<uint16_t>(font.ops.size());
-    bool penUp = true;
-    for (long i = 1; i < pairs; ++i) {
-      const char cx = next();
-      const char cy = next();
-      if (cx == ' ' && cy == 'R') {
-        penUp = true;
-        continue;
-      }
-      font.ops.push_back(
-          {coordinate(cx), coordinate(cy), static_cast<uint8_t>(!penUp)});
-      penUp = false;
-    }
-    glyph.opCount = static_cast<uint16_t>(font.ops.size() - glyph.firstOp);
-    KeepInkInCell(font.ops, glyph);
-    font.glyphs.push_back(glyph);
-  }
-  if (font.glyphs.size() < 95) {
-    Fail(path + " holds " + std::to_string(font.glyphs.size()) +
-         " glyphs, fewer than ASCII 32 to 126 need");
-  }
-  if (font.glyphs.size() > 96) font.glyphs.resize(96);
-  if (font.ops.size() > 0xFFFF) Fail(path + " has too many strokes");
-  return font;
 }
 
 // Vertical extent of one glyph's strokes.
@@ -303,6 +150,22 @@ void WriteSource(const std::string& path, const std::vector<Glyph>& bitmap,
   WriteGlyphs(out, bitmap);
   out << "};\n\n}  // namespace platform\n";
   WriteFile(path, out.str());
+}
+
+std::vector<Glyph> ReadConsoleFont(const std::string& path, size_t rows) {
+  try {
+    return fontgen::ReadConsoleFont(ReadFile(path), path, rows);
+  } catch (const fontgen::FontError& error) {
+    Fail(error.what());
+  }
+}
+
+StrokeFont ReadHersheyFont(const std::string& path) {
+  try {
+    return fontgen::ReadHersheyFont(ReadFile(path), path);
+  } catch (const fontgen::FontError& error) {
+    Fail(error.what());
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "display/scene_screen.h"
 #include "display/screen_layout.h"
 #include "platform/framebuffer.h"
+#include "support/known_screen.h"
 #include "support/regions.h"
 
 namespace {
@@ -42,7 +43,7 @@ std::vector<StickerPoint> AllSeeds() {
       seeds.push_back({"seed of " + StickerName(Picture::BigView, face, slot),
                        Picture::BigView, face, slot, big});
       Point net = slot == 9 ? StickerMiddle(Picture::Net, face, 9)
-                            : scene_test::NetSeed(face, slot);
+                            : known::NetSeed(face, slot);
       seeds.push_back({"seed of " + StickerName(Picture::Net, face, slot),
                        Picture::Net, face, slot, net});
     }

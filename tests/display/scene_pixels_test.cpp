@@ -10,6 +10,7 @@
 #include "display/screen_layout.h"
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
+#include "support/known_screen.h"
 #include "support/regions.h"
 
 namespace {
@@ -237,7 +238,7 @@ TEST(ScenePixels, EveryFaceInItsColour) {
             << scene_test::StickerName(picture, face, slot);
         int wrong = 0;
         for (regions::Pixel p : map.Members(label)) {
-          if (platform::GetPixel(p.x, p.y) != scene_test::SolvedColour[face]) {
+          if (platform::GetPixel(p.x, p.y) != known::SolvedColour[face]) {
             ++wrong;
           }
         }

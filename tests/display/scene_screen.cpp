@@ -7,6 +7,7 @@
 #include "interaction/mouse_layer.h"
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
+#include "support/known_screen.h"
 
 namespace scene_test {
 
@@ -53,17 +54,13 @@ constexpr Point BigViewCorners[7][4] = {
     {{364, 179}, {439, 229}, {439, 379}, {364, 329}},  // 6: B6 B1 B3 B5
 };
 
-// Top-left corner of each face's 45-pixel square in the net.
-constexpr Point NetSquare[7] = {{},        {140, 294}, {140, 384}, {140, 339},
-                                {50, 339}, {185, 339}, {95, 339}};
-
 // Column and row of each slot's sticker, counted from the first corner.
 constexpr Point SlotCell[10] = {{},     {0, 0}, {1, 0}, {2, 0}, {2, 1},
                                 {2, 2}, {1, 2}, {0, 2}, {0, 1}, {1, 1}};
 
 // The net shows face 2 turned by half a turn: slot 1 at the bottom-right.
 void NetCorners(int face, Point corners[4]) {
-  Point o = NetSquare[face];
+  Point o = known::NetSquare[face];
   Point square[4] = {
       {o.x, o.y}, {o.x + 45, o.y}, {o.x + 45, o.y + 45}, {o.x, o.y + 45}};
   int start = face == 2 ? 2 : 0;
@@ -93,19 +90,6 @@ Point StickerPoint(Picture picture, int face, int slot, double across,
 
 Point StickerMiddle(Picture picture, int face, int slot) {
   return StickerPoint(picture, face, slot, 0.5, 0.5);
-}
-
-Point NetSeed(int face, int slot) {
-  struct Offset {
-    int dx, dy;
-  };
-  constexpr Offset Normal[9] = {{},       {2, 2},   {18, 2}, {34, 2}, {34, 18},
-                                {34, 34}, {18, 34}, {2, 34}, {2, 18}};
-  constexpr Offset HalfTurned[9] = {{},      {34, 34}, {18, 34},
-                                    {2, 34}, {2, 18},  {2, 2},
-                                    {18, 2}, {34, 2},  {34, 18}};
-  Offset offset = face == 2 ? HalfTurned[slot] : Normal[slot];
-  return {NetSquare[face].x + offset.dx, NetSquare[face].y + offset.dy};
 }
 
 std::string StickerName(Picture picture, int face, int slot) {

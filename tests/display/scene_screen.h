@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/scripted/scripted_backend.h"
+#include "support/known_screen.h"
 
 namespace scene_test {
 
@@ -40,9 +41,7 @@ class SceneScreen {
 
 std::vector<uint8_t> Snapshot();
 
-struct Point {
-  int x, y;
-};
+using known::Point;
 
 enum class Picture { BigView, Net };
 
@@ -53,12 +52,6 @@ Point StickerMiddle(Picture picture, int face, int slot);
 // the cell's edges from its corner nearest the face's first corner.
 Point StickerPoint(Picture picture, int face, int slot, double across,
                    double down);
-
-// Where the net's fills are seeded: the face's corner plus 2, 18 or 34.
-Point NetSeed(int face, int slot);
-
-// The solved colour of each face (index 0 unused).
-constexpr int16_t SolvedColour[7] = {0, 1, 15, 12, 4, 14, 2};
 
 // The colour number that outlines draw and that bounds every fill.
 constexpr uint8_t LineColour = 13;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/cube_state.h"
+#include "support/known_screen.h"
 
 namespace {
 
@@ -134,7 +135,6 @@ TEST(ScreenLayout, FollowsTheScreenSize) {
 // The layout also fills the solved colours and solves the cube, whatever
 // the cube held before.
 TEST(ScreenLayout, FillsFaceColoursAndSolvesTheCube) {
-  const int16_t solved[7] = {0, 1, 15, 12, 4, 14, 2};
   for (int face = 1; face <= 6; ++face) {
     FaceColour[face] = 0;
     for (int slot = 1; slot <= 9; ++slot) {
@@ -143,9 +143,9 @@ TEST(ScreenLayout, FillsFaceColoursAndSolvesTheCube) {
   }
   LayOut(639, 479);
   for (int face = 1; face <= 6; ++face) {
-    EXPECT_EQ(FaceColour[face], solved[face]) << "face " << face;
+    EXPECT_EQ(FaceColour[face], known::SolvedColour[face]) << "face " << face;
     for (int slot = 1; slot <= 9; ++slot) {
-      EXPECT_EQ(CubeState[face][slot], solved[face])
+      EXPECT_EQ(CubeState[face][slot], known::SolvedColour[face])
           << "face " << face << " slot " << slot;
     }
   }

@@ -13,6 +13,7 @@
 #include "display/scene_screen.h"
 #include "model/cube_state.h"
 #include "platform/framebuffer.h"
+#include "support/known_screen.h"
 #include "support/regions.h"
 
 namespace {
@@ -29,7 +30,7 @@ using Colours = int16_t[7][10];
 void Solve(Colours& cube) {
   for (int face = 1; face <= 6; ++face) {
     for (int slot = 1; slot <= 9; ++slot) {
-      cube[face][slot] = scene_test::SolvedColour[face];
+      cube[face][slot] = known::SolvedColour[face];
     }
   }
 }
@@ -162,7 +163,7 @@ TEST(StickerPainting, EveryStickerShowsItsSlot) {
           ASSERT_NE(label, RegionMap::Border);
           if (slot != 9) stickers.insert(label);
           int16_t want =
-              slot == 9 ? scene_test::SolvedColour[face] : cube[face][slot];
+              slot == 9 ? known::SolvedColour[face] : cube[face][slot];
           int wrong = 0;
           for (regions::Pixel p : map.Members(label)) {
             if (platform::GetPixel(p.x, p.y) != want) ++wrong;

@@ -19,6 +19,7 @@
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "platform/system.h"
+#include "support/known_screen.h"
 #include "support/session.h"
 
 #ifndef MIROLAZ_FUZZ_INPUTS
@@ -29,15 +30,6 @@ namespace {
 
 constexpr int Shards = 8;
 constexpr int InputsPerShard = MIROLAZ_FUZZ_INPUTS;
-
-// Where the net's sticker of a slot lies, from the net square's top-left
-// corner; face 2 is shown turned by half a turn.
-constexpr int NetCell[9][2] = {{0, 0},   {2, 2},   {18, 2}, {34, 2}, {34, 18},
-                               {34, 34}, {18, 34}, {2, 34}, {2, 18}};
-
-int NetSlotOffset(int face, int slot) {
-  return face == 2 ? (slot + 3) % 8 + 1 : slot;
-}
 
 class Checker {
  public:
@@ -60,10 +52,8 @@ class Checker {
       for (int slot = 1; slot <= 8; ++slot) {
         PointType big = ScreenLayout.BigFill[face][slot];
         int shownBig = platform::GetPixel(big.x, big.y);
-        int net = NetSlotOffset(face, slot);
-        PointType origin = ScreenLayout.NetOrigin[face];
-        int shownNet = platform::GetPixel(origin.x + NetCell[net][0],
-                                          origin.y + NetCell[net][1]);
+        const known::Point net = known::NetSeed(face, slot);
+        int shownNet = platform::GetPixel(net.x, net.y);
         if (shownBig != CubeState[face][slot] ||
             shownNet != CubeState[face][slot]) {
           wrong << "face " << face << " slot " << slot << " is "
@@ -102,17 +92,19 @@ class Checker {
   // what it should show over it and see whether a pixel changed; put back
   // what was there when one did.
   static bool MovesFieldShows(const std::string& text) {
-    constexpr int Left = 520, Top = 116, Right = 609, Bottom = 126;
+    constexpr known::Box Field = known::MovesField.bar;
+    constexpr int Left = Field.left, Top = Field.top, Right = Field.right,
+                  Bottom = Field.bottom;
     uint8_t before[Bottom - Top + 1][Right - Left + 1];
     for (int y = Top; y <= Bottom; ++y) {
       for (int x = Left; x <= Right; ++x) {
         before[y - Top][x - Left] = platform::GetPixel(x, y);
       }
     }
-    SetFillStyle(SolidFill, 15);
+    SetFillStyle(SolidFill, known::FieldPaper);
     Bar(Left, Top, Right, Bottom);
     SetColor(static_cast<uint16_t>(OutlineColour));
-    OutTextXY(572, 117, text);
+    OutTextXY(known::MovesField.text.x, known::MovesField.text.y, text);
     bool same = true;
     for (int y = Top; y <= Bottom && same; ++y) {
       for (int x = Left; x <= Right && same; ++x) {

@@ -10,6 +10,7 @@
 #include "model/cube_commands.h"
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
+#include "support/known_screen.h"
 #include "support/session.h"
 
 namespace probe {
@@ -83,17 +84,6 @@ testing::AssertionResult FieldCheck(PixelAt pixel, int x1, int y1, int x2,
     }
   }
   return testing::AssertionSuccess();
-}
-
-// A sample point inside each sticker of the net, from the face's corner:
-// cells of 15 pixels, face 2 shown turned by half a turn.
-constexpr Point NetOffset[9] = {{0, 0},   {2, 2},   {18, 2}, {34, 2}, {34, 18},
-                                {34, 34}, {18, 34}, {2, 34}, {2, 18}};
-
-Point NetSample(int face, int slot) {
-  int place = face == 2 ? (slot + 3) % 8 + 1 : slot;
-  const PointType& origin = ScreenLayout.NetOrigin[face];
-  return {origin.x + NetOffset[place].x, origin.y + NetOffset[place].y};
 }
 
 struct ColouredPoint {
@@ -178,10 +168,11 @@ Cube CurrentCube() {
 }
 
 Cube SolvedCube() {
-  constexpr int16_t Colours[7] = {0, 1, 15, 12, 4, 14, 2};
   Cube cube{};
   for (int face = 1; face <= 6; ++face) {
-    for (int slot = 1; slot <= 9; ++slot) cube[face][slot] = Colours[face];
+    for (int slot = 1; slot <= 9; ++slot) {
+      cube[face][slot] = known::SolvedColour[face];
+    }
   }
   return cube;
 }
@@ -218,7 +209,7 @@ testing::AssertionResult PicturesMatchCube(const Snapshot& shot) {
   for (int face = 1; face <= 6; ++face) {
     for (int slot = 1; slot <= 8; ++slot) {
       const PointType& big = ScreenLayout.BigFill[face][slot];
-      Point net = NetSample(face, slot);
+      const Point net = known::NetSeed(face, slot);
       int colour = shot.cube[face][slot];
       if (shot.Pixel(big.x, big.y) != colour) {
         return testing::AssertionFailure()
@@ -234,8 +225,8 @@ testing::AssertionResult PicturesMatchCube(const Snapshot& shot) {
       }
     }
     Point centre = FaceCentre[face];
-    Point netCentre = {ScreenLayout.NetOrigin[face].x + 22,
-                       ScreenLayout.NetOrigin[face].y + 22};
+    Point netCentre = {known::NetSquare[face].x + 22,
+                       known::NetSquare[face].y + 22};
     for (Point p : {centre, netCentre}) {
       if (shot.Pixel(p.x, p.y) != shot.cube[face][9]) {
         return testing::AssertionFailure()
@@ -261,21 +252,31 @@ testing::AssertionResult PicturesMatchCube(const Snapshot& shot) {
   return testing::AssertionSuccess();
 }
 
+namespace {
+
+testing::AssertionResult FieldShows(const Snapshot& shot,
+                                    const known::Field& field,
+                                    std::string_view text) {
+  return ShowsField(shot, field.bar.left, field.bar.top, field.bar.right,
+                    field.bar.bottom, known::FieldPaper, field.text.x,
+                    field.text.y, text, known::FieldInk);
+}
+
+}  // namespace
+
 testing::AssertionResult ElapsedFieldShows(const Snapshot& shot,
                                            std::string_view text) {
-  return ShowsField(shot, 518, 85, 609, 97, 15, 539, 86, text, 13);
+  return FieldShows(shot, known::ElapsedField, text);
 }
 
 testing::AssertionResult MovesFieldShows(const Snapshot& shot,
                                          std::string_view text) {
-  return ShowsField(shot, 520, 116, 609, 126, 15, 572, 117, text, 13);
+  return FieldShows(shot, known::MovesField, text);
 }
 
-// The scramble bar reaches down into the moves field; only its upper part
-// belongs to the scramble count alone.
 testing::AssertionResult ScrambleFieldShows(const Snapshot& shot,
                                             std::string_view text) {
-  return ShowsField(shot, 520, 101, 609, 115, 15, 588, 102, text, 13);
+  return FieldShows(shot, known::ScrambleField, text);
 }
 
 testing::AssertionResult StatusLineBlank(const Snapshot& shot) {

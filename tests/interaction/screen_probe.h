@@ -15,6 +15,7 @@
 #include "model/cube_state.h"
 #include "model/face_turns.h"
 #include "platform/scripted/scripted_backend.h"
+#include "support/known_screen.h"
 
 namespace probe {
 
@@ -103,9 +104,7 @@ std::vector<uint16_t> TurnSweepTones();
 std::vector<uint16_t> MissTones();
 
 // Where the interesting things are at 640x480.
-struct Point {
-  int x, y;
-};
+using known::Point;
 constexpr Point FaceCentre[7] = {{0, 0},     {476, 204}, {162, 225}, {514, 304},
                                  {200, 125}, {87, 150},  {401, 279}};
 constexpr Point EmptyScreen = {300, 300};
@@ -117,7 +116,9 @@ constexpr Point ScrambleButton = {519, 11};
 
 // Button words of the scripted presses.
 constexpr Rect StatusLine = {0, 458, 638, 478};
-constexpr Rect ElapsedField = {518, 85, 609, 97};
+constexpr Rect ElapsedField = {
+    known::ElapsedField.bar.left, known::ElapsedField.bar.top,
+    known::ElapsedField.bar.right, known::ElapsedField.bar.bottom};
 
 constexpr uint8_t LeftPress = 1, RightPress = 2, BothPress = 3, MiddlePress = 4;
 

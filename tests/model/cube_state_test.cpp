@@ -9,15 +9,15 @@
 #include "platform/framebuffer.h"
 #include "support/cube_geometry.h"
 #include "support/drawn_screen.h"
+#include "support/known_screen.h"
 
 namespace {
 
 using CubeStateTest = DrawnScreenTest;
 
 TEST_F(CubeStateTest, StartUpFillsTheFaceColoursAndSolvesTheCube) {
-  const int16_t expected[7] = {0, 1, 15, 12, 4, 14, 2};
   for (int face = 1; face <= 6; ++face) {
-    EXPECT_EQ(FaceColour[face], expected[face]) << "face " << face;
+    EXPECT_EQ(FaceColour[face], known::SolvedColour[face]) << "face " << face;
   }
   EXPECT_EQ(CubeDifferences(SolvedColours(), CurrentCubeColours()), "");
 }

@@ -18,6 +18,7 @@
 #include "platform/system.h"
 #include "support/cube_geometry.h"
 #include "support/drawn_screen.h"
+#include "support/known_screen.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ constexpr Piece Pieces[] = {
 
 int FaceOfColour(int colour) {
   for (int face = 1; face <= 6; ++face) {
-    if (SolvedFaceColour[face] == colour) return face;
+    if (known::SolvedColour[face] == colour) return face;
   }
   return 0;
 }
@@ -77,7 +78,7 @@ std::string BrokenInvariants() {
   std::string broken;
   int occurrences[16] = {};
   for (int face = 1; face <= 6; ++face) {
-    if (CubeState[face][9] != SolvedFaceColour[face]) {
+    if (CubeState[face][9] != known::SolvedColour[face]) {
       broken += " centre of " + std::to_string(face) + " moved;";
     }
     for (int slot = 1; slot <= 9; ++slot) {
@@ -91,10 +92,10 @@ std::string BrokenInvariants() {
     }
   }
   for (int face = 1; face <= 6; ++face) {
-    if (occurrences[SolvedFaceColour[face]] != 9) {
-      broken += " colour " + std::to_string(SolvedFaceColour[face]) +
-                " occurs " +
-                std::to_string(occurrences[SolvedFaceColour[face]]) + " times;";
+    if (occurrences[known::SolvedColour[face]] != 9) {
+      broken +=
+          " colour " + std::to_string(known::SolvedColour[face]) + " occurs " +
+          std::to_string(occurrences[known::SolvedColour[face]]) + " times;";
     }
   }
   for (const Piece& piece : Pieces) {
@@ -135,11 +136,14 @@ std::string PicturesDisagree() {
 // The moves field as it must look for this count. Draws it over the
 // screen, so take what the program drew first.
 std::vector<uint8_t> MovesFieldShowing(uint16_t count) {
-  SetFillStyle(SolidFill, 15);
-  Bar(520, 116, 609, 126);
+  const known::Field& field = known::MovesField;
+  SetFillStyle(SolidFill, known::FieldPaper);
+  Bar(field.bar.left, field.bar.top, field.bar.right, field.bar.bottom);
   SetColor(static_cast<uint16_t>(OutlineColour));
-  OutTextXY(572, 117, Str(count, 4));
-  return ScreenRegion(520, 116, 611, 126);
+  OutTextXY(field.text.x, field.text.y, Str(count, 4));
+  // Two columns beyond the bar: nothing is drawn there.
+  return ScreenRegion(field.bar.left, field.bar.top, field.bar.right + 2,
+                      field.bar.bottom);
 }
 
 class FaceTurnTest : public DrawnScreenTest {

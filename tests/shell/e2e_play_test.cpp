@@ -13,6 +13,7 @@
 #include "model/cube_commands.h"
 #include "model/cube_state.h"
 #include "support/e2e_session.h"
+#include "support/known_screen.h"
 
 namespace e2e {
 namespace {
@@ -20,38 +21,26 @@ namespace {
 constexpr uint8_t Left = 1;
 constexpr uint8_t Right = 2;
 
-// Where each slot's sticker lies in its net square: (dx, dy) from the
-// square's top-left corner; face 2 is shown turned by half a turn.
-struct Offset {
-  int dx, dy;
-};
-constexpr Offset NetSlot[9] = {{},       {2, 2},   {18, 2}, {34, 2}, {34, 18},
-                               {34, 34}, {18, 34}, {2, 34}, {2, 18}};
-constexpr Offset NetSlotFace2[9] = {{},      {34, 34}, {18, 34},
-                                    {2, 34}, {2, 18},  {2, 2},
-                                    {18, 2}, {34, 2},  {34, 18}};
-
 // Reads the cube off the real window's net. False while the picture shows
 // no finished cube (a sticker in some other colour, or a colour that is
 // not on nine stickers).
 bool ReadCubeFromNet(const Picture& picture, int16_t cube[7][10]) {
   int count[16] = {};
   for (int face = 1; face <= 6; ++face) {
-    const PointType origin = ScreenLayout.NetOrigin[face];
     for (int slot = 1; slot <= 9; ++slot) {
-      const Offset o = slot == 9   ? Offset{18, 18}
-                       : face == 2 ? NetSlotFace2[slot]
-                                   : NetSlot[slot];
-      const uint8_t colour = picture.At(origin.x + o.dx, origin.y + o.dy);
+      const known::Point seed = known::NetSeed(face, slot);
+      const uint8_t colour = picture.At(seed.x, seed.y);
       bool isFaceColour = false;
-      for (int f = 1; f <= 6; ++f) isFaceColour |= FaceColour[f] == colour;
+      for (int f = 1; f <= 6; ++f) {
+        isFaceColour |= known::SolvedColour[f] == colour;
+      }
       if (!isFaceColour) return false;
       cube[face][slot] = colour;
       ++count[colour];
     }
   }
   for (int f = 1; f <= 6; ++f) {
-    if (count[FaceColour[f]] != 9) return false;
+    if (count[known::SolvedColour[f]] != 9) return false;
   }
   return true;
 }

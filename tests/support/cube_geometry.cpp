@@ -72,7 +72,7 @@ CubeColours SolvedColours() {
   CubeColours cube{};
   for (int face = 1; face <= 6; ++face) {
     for (int slot = 1; slot <= 9; ++slot) {
-      cube[face][slot] = SolvedFaceColour[face];
+      cube[face][slot] = known::SolvedColour[face];
     }
   }
   return cube;

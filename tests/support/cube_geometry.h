@@ -8,11 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "support/known_screen.h"
+
 // Colours indexed [face][slot] from 1, like CubeState.
 using CubeColours = std::array<std::array<int16_t, 10>, 7>;
-
-// The solved colours of faces 1..6.
-constexpr int16_t SolvedFaceColour[7] = {0, 1, 15, 12, 4, 14, 2};
 
 CubeColours SolvedColours();
 CubeColours CurrentCubeColours();  // a copy of CubeState

@@ -13,19 +13,7 @@
 #include "platform/graph.h"
 #include "platform/system.h"
 #include "shell/startup.h"
-
-namespace {
-
-// Seed offsets of the net cells from the top-left corner of each square;
-// face 2 is shown turned by half a turn.
-constexpr int NetOffset[10][2] = {{0, 0},   {2, 2},   {18, 2},
-                                  {34, 2},  {34, 18}, {34, 34},
-                                  {18, 34}, {2, 34},  {2, 18}};
-constexpr int NetOffsetFace2[10][2] = {{0, 0},  {34, 34}, {18, 34},
-                                       {2, 34}, {2, 18},  {2, 2},
-                                       {18, 2}, {34, 2},  {34, 18}};
-
-}  // namespace
+#include "support/known_screen.h"
 
 void SetUpDrawnScreen() {
   ClearHistory(MoveHistory);
@@ -62,9 +50,8 @@ int BigViewColour(int face, int slot) {
 }
 
 int NetColour(int face, int slot) {
-  const PointType& origin = ScreenLayout.NetOrigin[face];
-  const int(&offset)[2] = face == 2 ? NetOffsetFace2[slot] : NetOffset[slot];
-  return platform::GetPixel(origin.x + offset[0], origin.y + offset[1]);
+  const known::Point seed = known::NetSeed(face, slot);
+  return platform::GetPixel(seed.x, seed.y);
 }
 
 std::vector<uint8_t> ScreenRegion(int left, int top, int right, int bottom) {

@@ -11,6 +11,7 @@
 
 #include "platform/scripted/scripted_backend.h"
 #include "support/e2e_terminal.h"
+#include "support/known_screen.h"
 
 namespace e2e {
 
@@ -38,11 +39,9 @@ struct Picture {
 };
 
 // Inclusive pixel rectangle.
-struct Rect {
-  int left, top, right, bottom;
-};
+using Rect = known::Box;
 // The elapsed-time field shows the clock, which the two runs do not share.
-constexpr Rect ElapsedTimeField = {518, 85, 609, 97};
+constexpr Rect ElapsedTimeField = known::ElapsedField.bar;
 
 // The framebuffer of the scripted run as it is now.
 Picture CurrentPicture();

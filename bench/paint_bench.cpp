@@ -11,25 +11,9 @@
 #include "model/move_history.h"
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
-#include "platform/scripted/scripted_backend.h"
+#include "support/drawn_screen.h"
 
 namespace {
-
-// A drawn start-up screen on the scripted backend.
-struct DrawnScreen {
-  platform::ScriptedBackend backend;
-  DrawnScreen() {
-    int16_t driver = VGA, mode = VGAHi;
-    RegisterBGIdriver(&EgaVgaDriver);
-    RegisterBGIfont(&TriplexFontData);
-    InitGraph(driver, mode, "");
-    MaxX = GetMaxX();
-    MaxY = GetMaxY();
-    ComputeLayout();
-    DrawScene();
-    ResetMouse();
-  }
-};
 
 // Every sticker changes colour on each pass, so no fill is a no-op.
 void BM_RepaintFills(benchmark::State& state) {
@@ -57,17 +41,12 @@ BENCHMARK(BM_RepaintFills)->Unit(benchmark::kMicrosecond);
 void BM_CountedTurn(benchmark::State& state) {
   DrawnScreen screen;
   SoundEnabled = false;
-  Scrambling = false;
-  Undoing = false;
-  MoveCount = 0;
   CurrentFace = 3;
   CurrentDirection = 'R';
   for (auto _ : state) {
     TurnFace();
     platform::PresentIfChanged();
   }
-  ClearHistory(MoveHistory);
-  MoveCount = 0;
 }
 BENCHMARK(BM_CountedTurn)->Unit(benchmark::kMicrosecond);
 

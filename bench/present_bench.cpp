@@ -31,6 +31,7 @@
 #include "platform/graph.h"
 #include "platform/input.h"
 #include "platform/sdl/sdl_factory.h"
+#include "support/drawn_screen.h"
 #include "support/e2e_process.h"
 #include "support/e2e_x11.h"
 
@@ -179,7 +180,7 @@ int OpenWindowScale() {
 }
 
 void CloseScene() {
-  CloseGraph();
+  TearDownDrawnScreen();
   platform::SetBackend(nullptr);
 }
 
@@ -213,20 +214,13 @@ bool OpenScene(benchmark::State& state, int scale) {
     state.SkipWithError("SDL came up on no X display: no window to measure");
     return false;
   }
-  int16_t driver = VGA, mode = VGAHi;
-  RegisterBGIdriver(&EgaVgaDriver);
-  RegisterBGIfont(&TriplexFontData);
-  InitGraph(driver, mode, "");
-  if (GraphResult() != grOk) {
+  if (!SetUpDrawnScreen()) {
     platform::SetBackend(nullptr);
     state.SkipWithError("the window did not open");
     return false;
   }
-  MaxX = GetMaxX();
-  MaxY = GetMaxY();
-  ComputeLayout();
-  DrawScene();
-  ResetMouse();
+  // Each benchmark shows the cursor itself where play would.
+  HideMouse();
   platform::PresentIfChanged();
   int got = OpenWindowScale();
   if (got != scale) {
@@ -279,9 +273,6 @@ void BM_CountedTurnWindow(benchmark::State& state) {
   if (!OpenScene(state, scale)) return;
   CountingBackend& backend = *TheMachine().backend;
   SoundEnabled = false;
-  Scrambling = false;
-  Undoing = false;
-  MoveCount = 0;
   CurrentFace = 3;
   CurrentDirection = 'R';
   int64_t presents = backend.presents;
@@ -294,8 +285,6 @@ void BM_CountedTurnWindow(benchmark::State& state) {
   state.counters["presents_per_turn"] =
       benchmark::Counter(static_cast<double>(backend.presents - presents) /
                          static_cast<double>(state.iterations()));
-  ClearHistory(MoveHistory);
-  MoveCount = 0;
   CloseScene();
   state.SetLabel("scale " + std::to_string(scale));
 }
@@ -314,9 +303,6 @@ void BM_ClickedTurnWindow(benchmark::State& state) {
   if (!OpenScene(state, scale)) return;
   CountingBackend& backend = *TheMachine().backend;
   SoundEnabled = false;
-  Scrambling = false;
-  Undoing = false;
-  MoveCount = 0;
   ShowMouse();
   platform::ShowDrawing(platform::Moment::Waiting);
   int64_t presents = backend.presents;
@@ -336,9 +322,6 @@ void BM_ClickedTurnWindow(benchmark::State& state) {
   state.counters["presents_per_turn"] =
       benchmark::Counter(static_cast<double>(backend.presents - presents) /
                          static_cast<double>(state.iterations()));
-  HideMouse();
-  ClearHistory(MoveHistory);
-  MoveCount = 0;
   CloseScene();
   state.SetLabel("scale " + std::to_string(scale));
 }

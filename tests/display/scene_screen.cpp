@@ -11,31 +11,6 @@
 
 namespace scene_test {
 
-void CursorWatchingBackend::SetCursorVisible(bool visible) {
-  platform::ScriptedBackend::SetCursorVisible(visible);
-  changes.push_back({visible, Snapshot()});
-}
-
-SceneScreen::SceneScreen() {
-  backend_ = std::make_unique<CursorWatchingBackend>();
-  RegisterBGIdriver(&EgaVgaDriver);
-  RegisterBGIfont(&TriplexFontData);
-  int16_t driver = VGA, mode = VGAHi;
-  InitGraph(driver, mode, "");
-  MaxX = GetMaxX();
-  MaxY = GetMaxY();
-  ComputeLayout();
-  DrawScene();
-  ResetMouse();
-  ShowMouse();
-  backend_->changes.clear();
-}
-
-SceneScreen::~SceneScreen() {
-  HideMouse();
-  CloseGraph();
-}
-
 std::vector<uint8_t> Snapshot() {
   const uint8_t* pixels = platform::Pixels();
   return {pixels, pixels + platform::ScreenWidth * platform::ScreenHeight};

@@ -4,41 +4,19 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/scripted/scripted_backend.h"
+#include "support/drawn_screen.h"
 #include "support/known_screen.h"
 
 namespace scene_test {
 
-// A scripted backend that keeps the picture at every show or hide of the
-// mouse cursor.
-class CursorWatchingBackend : public platform::ScriptedBackend {
- public:
-  struct CursorChange {
-    bool visible;
-    std::vector<uint8_t> picture;
-  };
-  void SetCursorVisible(bool visible) override;
-  std::vector<CursorChange> changes;
-};
+// The start-up scene, freshly drawn as start-up draws it, with the cursor
+// shown as the main loop finds it.
+using SceneScreen = DrawnScreen;
 
-// Enters graphics mode, computes the layout and draws the scene as
-// start-up does, then resets the mouse driver and shows the cursor as the
-// main loop finds it. A new backend each time, so every screen starts
-// blank.
-class SceneScreen {
- public:
-  SceneScreen();
-  ~SceneScreen();
-  CursorWatchingBackend& Backend() { return *backend_; }
-
- private:
-  std::unique_ptr<CursorWatchingBackend> backend_;
-};
-
+// The whole framebuffer.
 std::vector<uint8_t> Snapshot();
 
 using known::Point;

@@ -222,6 +222,15 @@ TEST(StickerPainting, NetPlacesSlotOneOfEachFace) {
 // two procedures hides it and shows it again.
 TEST(StickerPainting, CursorHiddenWhileFilling) {
   SceneScreen screen;
+  // The picture at every show or hide of the cursor.
+  struct CursorChange {
+    bool visible;
+    std::vector<uint8_t> picture;
+  };
+  std::vector<CursorChange> changes;
+  screen.Backend().onCursor = [&changes](bool visible) {
+    changes.push_back({visible, Snapshot()});
+  };
   std::vector<uint8_t> start = Snapshot();
   Colours cube;
   FaceThreeTurned(cube);
@@ -231,7 +240,6 @@ TEST(StickerPainting, CursorHiddenWhileFilling) {
   PaintNet();
   std::vector<uint8_t> afterNet = Snapshot();
 
-  const auto& changes = screen.Backend().changes;
   ASSERT_EQ(changes.size(), 4u);
   const struct {
     bool visible;

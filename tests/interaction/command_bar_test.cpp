@@ -40,7 +40,7 @@ TEST(QuitButton, OnlyItsRectangleQuitsAndAQuitTouchesNothingElse) {
   for (const QuitCase& c : QuitCases) {
     SCOPED_TRACE(c.what);
     ResetProgramGlobals();
-    ProbedBackend backend;
+    ObservingBackend backend;
     backend.KeyAt(0, ' ');
     backend.ClickAt(5000, c.at.x, c.at.y, LeftPress);
     int code = RunSession(backend);
@@ -60,7 +60,7 @@ TEST(QuitButton, EscapeAndTheWindowsCloseButtonQuitWhereverThePointerIs) {
   for (bool closeWindow : {false, true}) {
     SCOPED_TRACE(closeWindow ? "close button" : "ESC");
     ResetProgramGlobals();
-    ProbedBackend backend;
+    ObservingBackend backend;
     backend.KeyAt(0, ' ');
     backend.ClickAt(1000, FaceCentre[5].x, FaceCentre[5].y, RightPress);
     if (closeWindow) {

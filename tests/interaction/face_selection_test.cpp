@@ -107,7 +107,7 @@ TEST(FaceHotspot, EdgesAndCornersAreHitsAndTheNextPixelIsAMiss) {
     SCOPED_TRACE("click at (" + std::to_string(c.at.x) + ", " +
                  std::to_string(c.at.y) + ")");
     ResetProgramGlobals();
-    ProbedBackend backend;
+    ObservingBackend backend;
     std::vector<Snapshot> shots;
     RecordSnapshots(backend, shots);
     backend.KeyAt(0, ' ');
@@ -151,7 +151,7 @@ TEST(ElapsedTime, CountsFromStartUpAcrossMidnightModuloADay) {
   for (const ElapsedCase& c : ElapsedCases) {
     SCOPED_TRACE(c.shown);
     ResetProgramGlobals();
-    ProbedBackend backend(ProbedBackend::Options{.start = c.start});
+    ObservingBackend backend(ObservingBackend::Options{.start = c.start});
     std::vector<Snapshot> shots;
     RecordSnapshots(backend, shots);
     backend.KeyAt(0, ' ');

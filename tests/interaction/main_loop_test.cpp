@@ -59,7 +59,7 @@ TEST(MainLoopStart, AKeyWaitingBeforeTheFirstPollUsesThePositionHeldBefore) {
   // The second code of an extended key pressed at the front page is the
   // first input of play; no poll has set the position yet.
   ResetProgramGlobals();
-  ProbedBackend backend;
+  ObservingBackend backend;
   backend.ExtendedKeyAt(0, 0x48);
   MouseState.MouseX = 53;  // on QUIT
   MouseState.MouseY = 11;
@@ -107,9 +107,9 @@ TEST_F(MainLoop, TheCursorIsShownWhileWaitingAndHiddenAfterTheLoop) {
   Click(1000, FaceCentre[3]);
   backend.KeyAt(2000, 'q');
   std::vector<bool> shown;
-  backend.onIdle = [this, &shown] {
+  OnIdle(backend, [this, &shown] {
     shown.push_back(backend.CursorVisible() && MouseState.CursorShown);
-  };
+  });
   backend.KeyAt(3000, 27);
   ASSERT_EQ(RunSession(backend), 0);
   EXPECT_EQ(shown, (std::vector<bool>{true, true, true}));

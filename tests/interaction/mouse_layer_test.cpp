@@ -14,12 +14,11 @@ namespace {
 using probe::BothPress;
 using probe::LeftPress;
 using probe::MiddlePress;
-using probe::ProbedBackend;
 using probe::RightPress;
 
 // The layer as start-up leaves it, on the backend just constructed.
 void StartLayer() {
-  probe::ResetProgramGlobals();
+  ResetProgramGlobals();
   InitMouseLayer();
   ResetMouse();
 }
@@ -123,7 +122,7 @@ const ClickCase ClickCases[] = {
 TEST(MouseLayer, ClicksFollowTheButtonsOnTheVirtualClock) {
   for (const ClickCase& c : ClickCases) {
     SCOPED_TRACE(c.name);
-    ProbedBackend session;
+    ObservingBackend session;
     StartLayer();
     for (const ButtonChange& change : c.script) {
       if (change.press) {
@@ -166,7 +165,7 @@ TEST(MouseLayer, PollMapsTheButtonWordAndKeepsTheStateForTheMiddleButton) {
   for (const MappingCase& c : MappingCases) {
     SCOPED_TRACE("buttons " + std::to_string(c.buttons) + " after state " +
                  std::to_string(c.before));
-    ProbedBackend session;
+    ObservingBackend session;
     StartLayer();
     session.MoveAt(0, 321, 123);
     if (c.buttons != 0) session.PressAt(0, c.buttons);
@@ -181,7 +180,7 @@ TEST(MouseLayer, PollMapsTheButtonWordAndKeepsTheStateForTheMiddleButton) {
 
 TEST(MouseLayer, ResetTellsWhetherADriverAnswersAndForgetsTheCursor) {
   {
-    ProbedBackend backend;
+    ObservingBackend backend;
     StartLayer();
     ShowMouse();
     ASSERT_TRUE(MouseState.CursorShown);
@@ -190,7 +189,7 @@ TEST(MouseLayer, ResetTellsWhetherADriverAnswersAndForgetsTheCursor) {
     EXPECT_FALSE(MouseState.CursorShown);
   }
   {
-    ProbedBackend noPointer(ProbedBackend::Options{.pointer = false});
+    ObservingBackend noPointer(ObservingBackend::Options{.pointer = false});
     StartLayer();
     EXPECT_FALSE(MouseState.DriverPresent);
   }
@@ -211,17 +210,19 @@ constexpr CursorCase CursorCases[] = {
 // Every show or hide call reaches the backend's cursor through the
 // driver, so the backend counts exactly the driver calls the layer makes.
 TEST(MouseLayer, ShowAndHideNeverNestAndCallTheDriverOnlyOnAChange) {
-  ProbedBackend backend;
+  ObservingBackend backend;
+  int cursorCalls = 0;
+  backend.onCursor = [&cursorCalls](bool) { ++cursorCalls; };
   StartLayer();
   for (const CursorCase& c : CursorCases) {
     SCOPED_TRACE(c.calls);
     ResetMouse();
-    backend.cursorCalls = 0;
+    cursorCalls = 0;
     for (const char* call = c.calls; *call != '\0'; ++call) {
       if (*call == 'S') ShowMouse();
       if (*call == 'H') HideMouse();
     }
-    EXPECT_EQ(backend.cursorCalls, c.driverCalls);
+    EXPECT_EQ(cursorCalls, c.driverCalls);
     EXPECT_EQ(MouseState.CursorShown, c.shown);
     EXPECT_EQ(backend.CursorVisible(), c.shown);
   }

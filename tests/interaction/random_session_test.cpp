@@ -109,7 +109,7 @@ std::string ElapsedText() {
 }
 
 // Everything that must hold whenever the program waits for input.
-testing::AssertionResult PlayIsConsistent(const ProbedBackend& backend) {
+testing::AssertionResult PlayIsConsistent(const ObservingBackend& backend) {
   Snapshot shot = TakeSnapshot(backend);
   if (auto pictures = PicturesMatchCube(shot); !pictures) return pictures;
   if (HistoryLength() != MoveCount) {
@@ -150,7 +150,7 @@ class RandomSession : public testing::TestWithParam<uint32_t> {};
 TEST_P(RandomSession, TheScreenAgreesWithThePlayAfterEveryInput) {
   const uint32_t seed = GetParam();
   ResetProgramGlobals();
-  ProbedBackend backend(ProbedBackend::Options{
+  ObservingBackend backend(ObservingBackend::Options{
       .start = {static_cast<uint16_t>(seed % 24), 17, 3, 0}});
   RandomInput input(seed);
   int inputs = 0;

@@ -108,14 +108,10 @@ constexpr ColouredPoint FixedLook[] = {
 
 }  // namespace
 
-void ProbedBackend::WaitForEvent(uint64_t deadline) {
-  if (platform::GraphicsActive() && onIdle) onIdle();
-  ScriptedBackend::WaitForEvent(deadline);
-}
-
-void ProbedBackend::SetCursorVisible(bool visible) {
-  ++cursorCalls;
-  ScriptedBackend::SetCursorVisible(visible);
+void OnIdle(ObservingBackend& backend, std::function<void()> idle) {
+  backend.onWait = [idle = std::move(idle)] {
+    if (platform::GraphicsActive()) idle();
+  };
 }
 
 uint8_t Snapshot::Pixel(int x, int y) const {
@@ -138,24 +134,8 @@ Snapshot TakeSnapshot(const platform::ScriptedBackend& backend) {
   return shot;
 }
 
-void RecordSnapshots(ProbedBackend& backend, std::vector<Snapshot>& out) {
-  backend.onIdle = [&backend, &out] { out.push_back(TakeSnapshot(backend)); };
-}
-
-void ResetProgramGlobals() {
-  MouseState = MouseStateRecord{};
-  InputCode = 0;
-  CurrentFace = 0;
-  CurrentDirection = 0;
-  Scrambling = false;
-  Undoing = false;
-  MoveCount = 0;
-  ScrambleCount = 0;
-  LastScrambleFace = 0;
-  LastScrambleDirection = 0;
-  SoundEnabled = true;
-  StartTime = TimeRecord{};
-  ElapsedTime = ElapsedTimeRecord{};
+void RecordSnapshots(ObservingBackend& backend, std::vector<Snapshot>& out) {
+  OnIdle(backend, [&backend, &out] { out.push_back(TakeSnapshot(backend)); });
 }
 
 Cube CurrentCube() {

@@ -16,24 +16,17 @@
 #include "model/face_turns.h"
 #include "platform/scripted/scripted_backend.h"
 #include "support/known_screen.h"
+#include "support/observing_backend.h"
+#include "support/program_globals.h"
 
 namespace probe {
 
 using Cube = std::array<std::array<int16_t, 10>, 7>;  // [face][slot] from 1
 
-// A scripted backend that calls onIdle whenever the program, in graphics
-// mode, has nothing more to do and waits for the next event: every input
-// before that moment has been handled completely.
-class ProbedBackend : public platform::ScriptedBackend {
- public:
-  using ScriptedBackend::ScriptedBackend;
-  void WaitForEvent(uint64_t deadline) override;
-
-  std::function<void()> onIdle;
-  // Counts the driver's cursor calls (show, hide and reset each set it).
-  int cursorCalls = 0;
-  void SetCursorVisible(bool visible) override;
-};
+// Calls idle whenever the program, in graphics mode, has nothing more to
+// do and waits for the next event: every input before that moment has been
+// handled completely.
+void OnIdle(ObservingBackend& backend, std::function<void()> idle);
 
 // The state of play at one idle moment.
 struct Snapshot {
@@ -53,11 +46,7 @@ struct Snapshot {
 Snapshot TakeSnapshot(const platform::ScriptedBackend& backend);
 
 // Makes every idle moment of play add a snapshot to out.
-void RecordSnapshots(ProbedBackend& backend, std::vector<Snapshot>& out);
-
-// The program's globals as a freshly started process has them, so that
-// sessions run in one test process do not see each other's leftovers.
-void ResetProgramGlobals();
+void RecordSnapshots(ObservingBackend& backend, std::vector<Snapshot>& out);
 
 Cube CurrentCube();
 Cube SolvedCube();
@@ -141,7 +130,7 @@ class SessionTest : public testing::Test {
   // Runs the script; the last snapshot is the state when it ran out.
   void Play(size_t inputs);
 
-  ProbedBackend backend;
+  ObservingBackend backend;
   std::vector<Snapshot> shots;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/graph.h"
 #include "platform/scripted/scripted_backend.h"
 #include "platform/system.h"
+#include "support/observing_backend.h"
 
 namespace {
 
@@ -95,17 +96,10 @@ TEST(Runtime, SpeakerChangesAreStampedAndLowTonesIgnored) {
 
 namespace {
 
-// A backend whose presents take time, as a scaled window's do.
-class SlowPresent : public platform::ScriptedBackend {
- public:
-  void Present(const uint8_t* pixels, const uint32_t* rgb) override {
-    ScriptedBackend::Present(pixels, rgb);
-    SleepUntil(Now() + 5000);
-  }
-};
-
 TEST(Runtime, ADelayIncludesTheTimeThePictureTakesToShow) {
-  SlowPresent backend;
+  // Presents that take time, as a scaled window's do.
+  ObservingBackend backend;
+  backend.onPresent = [&backend] { backend.SleepUntil(backend.Now() + 5000); };
   ASSERT_GE(RegisterBGIdriver(&EgaVgaDriver), 0);
   int16_t driver = VGA, mode = VGAHi;
   InitGraph(driver, mode, "");

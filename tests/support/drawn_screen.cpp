@@ -1,5 +1,7 @@
 #include "support/drawn_screen.h"
 
+#include <stdexcept>
+
 #include "display/scene.h"
 #include "display/screen_layout.h"
 #include "interaction/face_selection.h"
@@ -14,21 +16,19 @@
 #include "platform/system.h"
 #include "shell/startup.h"
 #include "support/known_screen.h"
+#include "support/program_globals.h"
 
-void SetUpDrawnScreen() {
-  ClearHistory(MoveHistory);
-  ScrambleCount = 0;
-  LastScrambleFace = 0;
-  LastScrambleDirection = 0;
-  CurrentFace = 0;
-  CurrentDirection = 0;
-
+bool SetUpDrawnScreen() {
+  ResetProgramGlobals();
   InitMouseLayer();
   ResetMouse();
-  // Graphics mode and the start values of play, as start-up sets them; a
-  // refusal would end the test with the program's own exit.
-  StartGraphics();
-  ASSERT_TRUE(platform::GraphicsActive());
+  // Graphics mode and the start values of play, as start-up sets them.
+  try {
+    StartGraphics();
+  } catch (const HaltRequest&) {
+    return false;
+  }
+  if (!platform::GraphicsActive()) return false;
 
   ResetMouse();
   ShowMouse();
@@ -36,12 +36,25 @@ void SetUpDrawnScreen() {
   ComputeLayout();
   DrawScene();
   ShowMouse();
+  return true;
 }
 
 void TearDownDrawnScreen() {
-  ClearHistory(MoveHistory);
-  MoveCount = 0;
+  HideMouse();
+  ResetProgramGlobals();
   CloseGraph();
+}
+
+DrawnScreen::DrawnScreen(ObservingBackend::Options options)
+    : backend_(options) {
+  if (!SetUpDrawnScreen()) {
+    throw std::runtime_error("graphics mode did not start");
+  }
+}
+
+DrawnScreen::~DrawnScreen() {
+  backend_.StopObserving();
+  TearDownDrawnScreen();
 }
 
 int BigViewColour(int face, int slot) {
@@ -62,14 +75,4 @@ std::vector<uint8_t> ScreenRegion(int left, int top, int right, int bottom) {
     }
   }
   return pixels;
-}
-
-void ObservingBackend::SpeakerTone(uint16_t hz, uint64_t at) {
-  if (onTone) onTone(hz);
-  ScriptedBackend::SpeakerTone(hz, at);
-}
-
-void ObservingBackend::SetCursorVisible(bool visible) {
-  if (onCursor) onCursor(visible);
-  ScriptedBackend::SetCursorVisible(visible);
 }

@@ -5,19 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
-#include "platform/scripted/scripted_backend.h"
+#include "support/observing_backend.h"
 
 // Does on the backend in use what start-up does before the main loop
 // (graphics mode, start values of play, layout, scene) and shows the mouse
-// cursor as the main loop does first. Also clears what earlier tests in the
-// same process left in the model's globals: the history, the counts, the
-// current and the last scramble turn.
-void SetUpDrawnScreen();
+// cursor as the main loop does first, from the program's globals as a
+// fresh process has them. False when graphics mode did not start.
+bool SetUpDrawnScreen();
 
-// Releases the move history and leaves graphics mode.
+// Leaves graphics mode and releases what play left in the globals.
 void TearDownDrawnScreen();
 
 // The colour a sticker shows at its seed point in the big views and in
@@ -28,22 +26,31 @@ int NetColour(int face, int slot);
 // The colour numbers of a rectangle of the screen, bounds inclusive.
 std::vector<uint8_t> ScreenRegion(int left, int top, int right, int bottom);
 
-// A scripted backend that also tells the test, at the moment it happens,
-// about every speaker change and every show or hide of the mouse cursor.
-class ObservingBackend : public platform::ScriptedBackend {
+// A drawn screen on an observing backend of its own, for as long as it
+// lives: every one starts blank. Throws std::runtime_error when graphics
+// mode does not start.
+class DrawnScreen {
  public:
-  std::function<void(uint16_t hz)> onTone;
-  std::function<void(bool visible)> onCursor;
+  explicit DrawnScreen(ObservingBackend::Options options = {});
+  ~DrawnScreen();
+  DrawnScreen(const DrawnScreen&) = delete;
+  DrawnScreen& operator=(const DrawnScreen&) = delete;
+  ObservingBackend& Backend() { return backend_; }
 
-  void SpeakerTone(uint16_t hz, uint64_t at) override;
-  void SetCursorVisible(bool visible) override;
+ private:
+  ObservingBackend backend_;
 };
 
 // A test on a freshly drawn screen.
 class DrawnScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetUpDrawnScreen(); }
-  void TearDown() override { TearDownDrawnScreen(); }
+  void SetUp() override {
+    ASSERT_TRUE(SetUpDrawnScreen()) << "graphics mode did not start";
+  }
+  void TearDown() override {
+    backend.StopObserving();
+    TearDownDrawnScreen();
+  }
 
   ObservingBackend backend;
 };

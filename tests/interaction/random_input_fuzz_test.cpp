@@ -31,100 +31,6 @@ namespace {
 constexpr int Shards = 8;
 constexpr int InputsPerShard = MIROLAZ_FUZZ_INPUTS;
 
-class Checker {
- public:
-  // Empty when play is consistent, else what is wrong.
-  std::string Check() {
-    std::ostringstream wrong;
-    int count[16] = {};
-    for (int face = 1; face <= 6; ++face) {
-      if (CubeState[face][9] != FaceColour[face]) {
-        wrong << "centre of face " << face << " moved; ";
-      }
-      for (int slot = 1; slot <= 9; ++slot) {
-        int colour = CubeState[face][slot];
-        if (colour < 0 || colour > 15) {
-          wrong << "face " << face << " slot " << slot << " holds " << colour;
-          return wrong.str();
-        }
-        ++count[colour];
-      }
-      for (int slot = 1; slot <= 8; ++slot) {
-        PointType big = ScreenLayout.BigFill[face][slot];
-        int shownBig = platform::GetPixel(big.x, big.y);
-        const known::Point net = known::NetSeed(face, slot);
-        int shownNet = platform::GetPixel(net.x, net.y);
-        if (shownBig != CubeState[face][slot] ||
-            shownNet != CubeState[face][slot]) {
-          wrong << "face " << face << " slot " << slot << " is "
-                << CubeState[face][slot] << " but shows " << shownBig
-                << " big, " << shownNet << " in the net; ";
-        }
-      }
-    }
-    for (int face = 1; face <= 6; ++face) {
-      if (count[FaceColour[face]] != 9) {
-        wrong << count[FaceColour[face]] << " stickers of colour "
-              << FaceColour[face] << "; ";
-      }
-    }
-    size_t records = 0;
-    for (const MoveRecord* r = MoveHistory; r != nullptr; r = r->link) {
-      ++records;
-    }
-    if (records != MoveCount) {
-      wrong << MoveCount << " moves but " << records << " records; ";
-    }
-    if (!MovesFieldShows(Str(MoveCount, 4)) &&
-        !(MoveCount == 0 && MovesFieldShows(""))) {
-      wrong << "the moves field does not show " << MoveCount << "; ";
-    }
-    int disc = platform::GetPixel(385, 11);
-    if (disc != (SoundEnabled ? 8 : 7)) {
-      wrong << "the SOUND disc is " << disc << " with sound "
-            << (SoundEnabled ? "on" : "off") << "; ";
-    }
-    return wrong.str();
-  }
-
- private:
-  // The moves field is its white bar with the text in OutlineColour: draw
-  // what it should show over it and see whether a pixel changed; put back
-  // what was there when one did.
-  static bool MovesFieldShows(const std::string& text) {
-    constexpr known::Box Field = known::MovesField.bar;
-    constexpr int Left = Field.left, Top = Field.top, Right = Field.right,
-                  Bottom = Field.bottom;
-    uint8_t before[Bottom - Top + 1][Right - Left + 1];
-    for (int y = Top; y <= Bottom; ++y) {
-      for (int x = Left; x <= Right; ++x) {
-        before[y - Top][x - Left] = platform::GetPixel(x, y);
-      }
-    }
-    SetFillStyle(SolidFill, known::FieldPaper);
-    Bar(Left, Top, Right, Bottom);
-    SetColor(static_cast<uint16_t>(OutlineColour));
-    OutTextXY(known::MovesField.text.x, known::MovesField.text.y, text);
-    bool same = true;
-    for (int y = Top; y <= Bottom && same; ++y) {
-      for (int x = Left; x <= Right && same; ++x) {
-        same = before[y - Top][x - Left] == platform::GetPixel(x, y);
-      }
-    }
-    for (int y = Top; y <= Bottom && !same; ++y) {
-      for (int x = Left; x <= Right; ++x) {
-        SetFillStyle(SolidFill, before[y - Top][x - Left]);
-        Bar(static_cast<int16_t>(x), static_cast<int16_t>(y),
-            static_cast<int16_t>(x), static_cast<int16_t>(y));
-      }
-    }
-    // The program waits with exactly this fill and colour set.
-    SetFillStyle(SolidFill, 15);
-    SetColor(static_cast<uint16_t>(OutlineColour));
-    return same;
-  }
-};
-
 class RandomInputs {
  public:
   explicit RandomInputs(uint32_t seed) : random_(seed) {}
@@ -176,7 +82,6 @@ class RandomInputFuzz : public testing::TestWithParam<int> {};
 TEST_P(RandomInputFuzz, PlayStaysConsistentAfterEveryInput) {
   const int shard = GetParam();
   RandomInputs inputs(static_cast<uint32_t>(7919 * shard + 1));
-  Checker checker;
   int given = 0, sessions = 0;
   std::string failure;
   while (given < InputsPerShard && failure.empty()) {
@@ -186,7 +91,9 @@ TEST_P(RandomInputFuzz, PlayStaysConsistentAfterEveryInput) {
                   0}});
     backend.WhenScriptEnds([&] {
       if (!platform::GraphicsActive()) return false;
-      failure = checker.Check();
+      const testing::AssertionResult consistent =
+          probe::PlayIsConsistent(backend);
+      failure = consistent ? "" : consistent.message();
       if (!failure.empty() || given == InputsPerShard) return false;
       inputs.Next(backend);
       ++given;

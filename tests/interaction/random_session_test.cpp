@@ -94,55 +94,6 @@ class RandomInput {
   std::mt19937 random_;
 };
 
-size_t HistoryLength() {
-  size_t length = 0;
-  for (const MoveRecord* record = MoveHistory; record != nullptr;
-       record = record->link) {
-    ++length;
-  }
-  return length;
-}
-
-std::string ElapsedText() {
-  return Str(ElapsedTime.hours, 2) + ":" + Str(ElapsedTime.minutes, 2) + ":" +
-         Str(ElapsedTime.seconds, 2);
-}
-
-// Everything that must hold whenever the program waits for input.
-testing::AssertionResult PlayIsConsistent(const ObservingBackend& backend) {
-  Snapshot shot = TakeSnapshot(backend);
-  if (auto pictures = PicturesMatchCube(shot); !pictures) return pictures;
-  if (HistoryLength() != MoveCount) {
-    return testing::AssertionFailure() << "MoveCount " << MoveCount << " with "
-                                       << HistoryLength() << " records";
-  }
-  // After RESET the moves field stays blank until the next turn.
-  if (!MovesFieldShows(shot, Str(MoveCount, 4)) &&
-      !(MoveCount == 0 && MovesFieldShows(shot, ""))) {
-    return MovesFieldShows(shot, Str(MoveCount, 4));
-  }
-  if (!ScrambleFieldShows(shot, Str(ScrambleCount, 2)) &&
-      !(ScrambleCount == 0 && ScrambleFieldShows(shot, ""))) {
-    return ScrambleFieldShows(shot, Str(ScrambleCount, 2));
-  }
-  bool noClickYet = ElapsedTime.hours == 0 && ElapsedTime.minutes == 0 &&
-                    ElapsedTime.seconds == 0;
-  if (!ElapsedFieldShows(shot, ElapsedText()) &&
-      !(noClickYet && ElapsedFieldShows(shot, ""))) {
-    return ElapsedFieldShows(shot, ElapsedText());
-  }
-  if (!StatusLineBlank(shot) && !StatusLineShowsHint(shot)) {
-    return StatusLineShowsHint(shot);
-  }
-  if (Scrambling || Undoing) {
-    return testing::AssertionFailure() << "a command left its flag set";
-  }
-  if (!MouseState.CursorShown || !backend.CursorVisible()) {
-    return testing::AssertionFailure() << "the cursor is hidden while waiting";
-  }
-  return testing::AssertionSuccess();
-}
-
 constexpr int InputsPerSession = 1000;
 
 class RandomSession : public testing::TestWithParam<uint32_t> {};

@@ -8,8 +8,10 @@
 #include "interaction/mouse_layer.h"
 #include "interaction/sound_cues.h"
 #include "model/cube_commands.h"
+#include "model/move_history.h"
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
+#include "platform/system.h"
 #include "support/known_screen.h"
 #include "support/session.h"
 
@@ -265,6 +267,88 @@ testing::AssertionResult StatusLineBlank(const Snapshot& shot) {
 
 testing::AssertionResult StatusLineShowsHint(const Snapshot& shot) {
   return ShowsField(shot, 0, 458, 638, 478, 15, 5, 464, MissHint, 4);
+}
+
+namespace {
+
+// Each sticker one of the six colours, each colour on nine stickers, every
+// centre its face's own.
+testing::AssertionResult CubeIsWhole(const Cube& cube) {
+  int count[16] = {};
+  for (int face = 1; face <= 6; ++face) {
+    if (cube[face][9] != known::SolvedColour[face]) {
+      return testing::AssertionFailure()
+             << "the centre of face " << face << " moved";
+    }
+    for (int slot = 1; slot <= 9; ++slot) {
+      const int colour = cube[face][slot];
+      if (colour < 0 || colour > 15) {
+        return testing::AssertionFailure()
+               << "face " << face << " slot " << slot << " holds " << colour;
+      }
+      ++count[colour];
+    }
+  }
+  for (int face = 1; face <= 6; ++face) {
+    const int colour = known::SolvedColour[face];
+    if (count[colour] != 9) {
+      return testing::AssertionFailure()
+             << count[colour] << " stickers of colour " << colour;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+size_t HistoryLength() {
+  size_t length = 0;
+  for (const MoveRecord* record = MoveHistory; record != nullptr;
+       record = record->link) {
+    ++length;
+  }
+  return length;
+}
+
+std::string ElapsedText() {
+  return Str(ElapsedTime.hours, 2) + ":" + Str(ElapsedTime.minutes, 2) + ":" +
+         Str(ElapsedTime.seconds, 2);
+}
+
+}  // namespace
+
+testing::AssertionResult PlayIsConsistent(
+    const platform::ScriptedBackend& backend) {
+  const Snapshot shot = TakeSnapshot(backend);
+  if (auto whole = CubeIsWhole(shot.cube); !whole) return whole;
+  if (auto pictures = PicturesMatchCube(shot); !pictures) return pictures;
+  if (HistoryLength() != MoveCount) {
+    return testing::AssertionFailure() << "MoveCount " << MoveCount << " with "
+                                       << HistoryLength() << " records";
+  }
+  // After RESET the moves field stays blank until the next turn.
+  if (!MovesFieldShows(shot, Str(MoveCount, 4)) &&
+      !(MoveCount == 0 && MovesFieldShows(shot, ""))) {
+    return MovesFieldShows(shot, Str(MoveCount, 4));
+  }
+  if (!ScrambleFieldShows(shot, Str(ScrambleCount, 2)) &&
+      !(ScrambleCount == 0 && ScrambleFieldShows(shot, ""))) {
+    return ScrambleFieldShows(shot, Str(ScrambleCount, 2));
+  }
+  const bool noClickYet = ElapsedTime.hours == 0 && ElapsedTime.minutes == 0 &&
+                          ElapsedTime.seconds == 0;
+  if (!ElapsedFieldShows(shot, ElapsedText()) &&
+      !(noClickYet && ElapsedFieldShows(shot, ""))) {
+    return ElapsedFieldShows(shot, ElapsedText());
+  }
+  if (!StatusLineBlank(shot) && !StatusLineShowsHint(shot)) {
+    return StatusLineShowsHint(shot);
+  }
+  if (Scrambling || Undoing) {
+    return testing::AssertionFailure() << "a command left its flag set";
+  }
+  if (!MouseState.CursorShown || !backend.CursorVisible()) {
+    return testing::AssertionFailure() << "the cursor is hidden while waiting";
+  }
+  return testing::AssertionSuccess();
 }
 
 int PixelsChangedOutside(const Snapshot& before, const Snapshot& after,

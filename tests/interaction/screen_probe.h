@@ -77,6 +77,14 @@ testing::AssertionResult StatusLineShowsHint(const Snapshot& shot);
 // the button discs are untouched (the SOUND disc as SoundEnabled says).
 testing::AssertionResult PicturesMatchCube(const Snapshot& shot);
 
+// Everything that must hold whenever the program waits for input in play:
+// a cube of the six colours on nine stickers each, centres in place; the
+// pictures as PicturesMatchCube; a history record for each counted move;
+// the value fields and the status line; no command's flag left set; the
+// cursor shown.
+testing::AssertionResult PlayIsConsistent(
+    const platform::ScriptedBackend& backend);
+
 // The pixels that differ between two snapshots, outside the given
 // rectangles (x1, y1, x2, y2).
 struct Rect {

@@ -204,8 +204,9 @@ void Terminal::TakeInput(uint64_t now, std::deque<InputEvent>& out) {
     int ready = poll(&fd, 1, 0);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
-    bool ended = (fd.revents & POLLNVAL) != 0;
-    if (!ended) {
+    // A closed descriptor has nothing to read; else the end of the input
+    // or a failed read ends it.
+    if ((fd.revents & POLLNVAL) == 0) {
       char bytes[256];
       ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
       if (got > 0) {
@@ -215,7 +216,6 @@ void Terminal::TakeInput(uint64_t now, std::deque<InputEvent>& out) {
         continue;
       }
       if (got < 0 && (errno == EINTR || errno == EAGAIN)) break;
-      ended = true;
     }
     // Nothing more will come: what waits for a further byte is decided.
     inputOpen_ = false;

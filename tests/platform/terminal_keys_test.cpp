@@ -226,23 +226,106 @@ TEST(TerminalKeys, Utf8InputMapsToCodePage437) {
       {"German sharp s", {{"\xc3\x9f", 0}}, 0, "225"},
       {"pound sign", {{"\xc2\xa3", 0}}, 0, "156"},
       {"double box corner", {{"\xe2\x95\x94", 0}}, 0, "201"},
-      {"no such character (euro)",
+      {"no such character (euro) is still a key",
        {{"a\xe2\x82\xac"
          "b",
          0}},
        0,
-       "97 98"},
-      {"four-byte character (emoji)", {{"\xf0\x9f\x98\x80z", 0}}, 0, "122"},
-      {"symbol of a control code is no control key",
-       {{"\xe2\x99\xa5", 0}},
+       "97 63 98"},
+      {"Cyrillic, Greek, Hungarian, Polish, Chinese",
+       {{"\xd0\xb6\xce\xbb\xc5\x91\xc5\x82\xe4\xb8\xad", 0}},
        0,
-       ""},
-      {"stray continuation byte", {{"\x80x", 0}}, 0, "120"},
-      {"truncated character then ASCII", {{"\xc3x", 0}}, 0, "120"},
-      {"overlong form of a slash", {{"\xc0\xaf\xe0\x80\xaf", 0}}, 0, ""},
+       "63 63 63 63 63"},
+      {"four-byte character (emoji)", {{"\xf0\x9f\x98\x80z", 0}}, 0, "63 122"},
+      {"symbol of a control code is a key but no control key",
+       {{"\xe2\x99\xa5\xe2\x86\x90", 0}},
+       0,
+       "63 63"},
+      {"stray C1 byte", {{"\x80x", 0}}, 0, "120"},
+      {"overlong form of a slash is no slash",
+       {{"\xc0\xaf\xe0\x80\xaf", 0}},
+       0,
+       "63 63"},
       {"surrogate half", {{"\xed\xa0\x80", 0}}, 0, ""},
       {"beyond Unicode", {{"\xf4\x90\x80\x80", 0}}, 0, ""},
-      {"truncated character at the time-out", {{"\xe2\x95", 0}}, 30 * Ms, ""},
+  });
+}
+
+// A terminal that sends one byte a character (ISO-8859-1): each byte that
+// is not UTF-8 is a key of its own.
+TEST(TerminalKeys, OneByteCharacterSetsGiveOneKeyACharacter) {
+  RunCases({
+      {"e acute alone, at the time-out", {{"\xe9", 0}}, 30 * Ms, "130"},
+      {"e acute alone, before the time-out", {{"\xe9", 0}}, 29 * Ms, ""},
+      {"e acute then a letter", {{"\xe9x", 0}}, 0, "130 120"},
+      {"a lead byte then the next key later",
+       {{"\xe9", 0}, {"\xe8", 40 * Ms}},
+       80 * Ms,
+       "130 138"},
+      {"pound sign", {{"\xa3", 0}}, 0, "156"},
+      {"no code page 437 form", {{"\xc3x", 0}}, 0, "63 120"},
+      {"truncated UTF-8 at the time-out", {{"\xe2\x95", 0}}, 30 * Ms, "131"},
+  });
+}
+
+// Alt and a key: ESC and the key in one read, as terminals send it; the
+// PC gave 0 and a second code.
+TEST(TerminalKeys, AltAndAKeyIsThePcsAltCode) {
+  RunCases({
+      {"Alt-a",
+       {{"\x1b"
+         "a",
+         0}},
+       0,
+       "0:30"},
+      {"Alt-Shift-A",
+       {{"\x1b"
+         "A",
+         0}},
+       0,
+       "0:30"},
+      {"Alt-1",
+       {{"\x1b"
+         "1",
+         0}},
+       0,
+       "0:120"},
+      {"Alt-0",
+       {{"\x1b"
+         "0",
+         0}},
+       0,
+       "0:129"},
+      {"Alt-=", {{"\x1b=", 0}}, 0, "0:131"},
+      {"Alt-Backspace", {{"\x1b\x7f", 0}}, 0, "0:14"},
+      {"Alt-Enter", {{"\x1b\r", 0}}, 0, "0:28"},
+      {"Alt-Tab", {{"\x1b\t", 0}}, 0, "0:165"},
+      {"Alt-space is a space", {{"\x1b ", 0}}, 0, "32"},
+      {"two Alt letters", {{"\x1bq\x1bz", 0}}, 0, "0:16 0:44"},
+      {"ESC and a key read apart are two keys",
+       {{"\x1b", 0}, {"a", 1 * Ms}},
+       0,
+       "27 97"},
+      {"Alt and a control key is ESC and the key",
+       {{"\x1b\x01", 0}},
+       0,
+       "27 1"},
+      {"Alt and a letter of another script is ESC and the letter",
+       {{"\x1b\xd0\xb6", 0}},
+       0,
+       "27 63"},
+  });
+}
+
+// Ctrl and the punctuation keys: the terminal sends their control codes.
+TEST(TerminalKeys, CtrlAndPunctuationGiveTheirControlCodes) {
+  RunCases({
+      {"Ctrl-[ is ESC", {{"\x1b", 0}}, 30 * Ms, "27"},
+      {"Ctrl-\\", {{"\x1c", 0}}, 0, "28"},
+      {"Ctrl-]", {{"\x1d", 0}}, 0, "29"},
+      {"Ctrl-6 (Ctrl-^)", {{"\x1e", 0}}, 0, "30"},
+      {"Ctrl-- (Ctrl-_)", {{"\x1f", 0}}, 0, "31"},
+      {"Ctrl-2 (Ctrl-@)", {{std::string(1, '\0'), 0}}, 0, "0:3"},
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/pc_keyboard.h"
 #include "platform/terminal/cp437.h"
 
 namespace platform {
@@ -115,6 +116,9 @@ void TerminalKeyDecoder::Feed(uint8_t byte, uint64_t at) {
         state_ = State::Ss3;
         params_.clear();
         last_ = at;
+      } else if (at == last_ && AltKey(byte)) {
+        // A terminal sends Alt and a key as ESC and the key, in one write.
+        state_ = State::Ground;
       } else {
         // ESC and another key: the ESC key, then that key.
         state_ = State::Ground;
@@ -169,11 +173,13 @@ void TerminalKeyDecoder::Feed(uint8_t byte, uint64_t at) {
       return;
     case State::Utf8:
       if (!IsContinuation(byte)) {
-        state_ = State::Ground;  // the broken character is dropped
+        // Not UTF-8 after all: a terminal of a one-byte character set.
+        EndBrokenUtf8();
         Ground(byte, at);
         return;
       }
       last_ = at;
+      utf8Bytes_.push_back(static_cast<char>(byte));
       utf8_ = (utf8_ << 6) | (byte & 0x3F);
       if (--utf8Left_ > 0) return;
       state_ = State::Ground;
@@ -182,10 +188,7 @@ void TerminalKeyDecoder::Feed(uint8_t byte, uint64_t at) {
         constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
         bool valid = utf8_ >= Smallest[utf8Length_] && utf8_ <= 0x10FFFF &&
                      (utf8_ < 0xD800 || utf8_ > 0xDFFF);
-        uint8_t code = 0;
-        if (valid && UnicodeToCp437(utf8_, code) && code >= 0x20) {
-          Emit(code);
-        }
+        if (valid) EmitCharacter(utf8_);
       }
       return;
   }
@@ -214,10 +217,42 @@ void TerminalKeyDecoder::Ground(uint8_t byte, uint64_t at) {
     utf8Length_ = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
     utf8Left_ = utf8Length_ - 1;
     utf8_ = byte & (0x7F >> utf8Length_);
+    utf8Bytes_.assign(1, static_cast<char>(byte));
     state_ = State::Utf8;
     last_ = at;
+  } else {
+    // A byte that cannot start UTF-8 is a character of a one-byte set.
+    EmitLatin1(byte);
   }
-  // Any other byte cannot start a character: dropped.
+}
+
+bool TerminalKeyDecoder::AltKey(uint8_t byte) {
+  if (byte == Esc) return false;
+  const PcKey* key = PcKeyForCharacter(byte == Del ? Backspace : byte);
+  if (key == nullptr || key->alt.length == 0) return false;
+  keys_.push_back(key->alt.length == 2 ? ExtendedKeyEvent(key->alt.codes[1])
+                                       : KeyEvent(key->alt.codes[0]));
+  return true;
+}
+
+void TerminalKeyDecoder::EmitCharacter(char32_t character) {
+  // Every key is a key: one that code page 437 cannot show, or shows as
+  // the symbol of a control code, comes as '?', the usual stand-in of a
+  // character set conversion (and never as ESC or Enter).
+  uint8_t code = 0;
+  if (!UnicodeToCp437(character, code) || code < 0x20) code = '?';
+  Emit(code);
+}
+
+void TerminalKeyDecoder::EmitLatin1(uint8_t byte) {
+  // The C1 control codes are no keys.
+  if (byte >= 0xA0) EmitCharacter(byte);
+}
+
+void TerminalKeyDecoder::EndBrokenUtf8() {
+  state_ = State::Ground;
+  for (char c : utf8Bytes_) EmitLatin1(static_cast<uint8_t>(c));
+  utf8Bytes_.clear();
 }
 
 void TerminalKeyDecoder::FinishCsi(uint8_t final) {
@@ -262,6 +297,8 @@ void TerminalKeyDecoder::Expire(uint64_t now) {
              params_.empty()) {
     Emit(Esc);
     Emit(state_ == State::Csi ? '[' : 'O');
+  } else if (state_ == State::Utf8) {
+    EndBrokenUtf8();
   }
   state_ = State::Ground;
 }

@@ -64,6 +64,10 @@ class TerminalKeyDecoder {
   void FinishSs3(uint8_t final);
   void Emit(uint8_t code);
   void EmitExtended(uint8_t scanCode);
+  void EmitCharacter(char32_t character);
+  void EmitLatin1(uint8_t byte);
+  void EndBrokenUtf8();
+  bool AltKey(uint8_t byte);  // gives Alt and that key; false: no such key
 
   State state_ = State::Ground;
   uint64_t last_ = 0;   // arrival of the last byte of a pending sequence
@@ -71,8 +75,9 @@ class TerminalKeyDecoder {
   char32_t utf8_ = 0;   // the character being assembled
   int utf8Left_ = 0;    // continuation bytes still to come
   int utf8Length_ = 0;
-  bool crAt_ = false;    // the previous byte was a CR ...
-  uint64_t crTime_ = 0;  // ... that arrived then
+  std::string utf8Bytes_;  // its bytes so far
+  bool crAt_ = false;      // the previous byte was a CR ...
+  uint64_t crTime_ = 0;    // ... that arrived then
   std::deque<InputEvent> keys_;
 };
 

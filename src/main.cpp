@@ -12,6 +12,7 @@
 #include "shell/startup.h"
 
 int main(int argc, char* argv[]) {
+  platform::OpenStandardDescriptors();
   const platform::CommandLine line = platform::ReadCommandLine(argc, argv);
   // Help, the version and a refused line are answered before anything is
   // drawn.

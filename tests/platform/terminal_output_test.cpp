@@ -4,8 +4,11 @@
 
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_screen.h"
 
 namespace {
@@ -160,19 +163,163 @@ TEST(TerminalOutput, ConsoleChangesOnATerminal) {
   }
 }
 
-TEST(TerminalOutput, NotATerminalGetsOnlyTheText) {
+// A pipe, a file or a dumb terminal: nothing as the console changes, the
+// rows as plain lines instead (PlainLines).
+TEST(TerminalOutput, NotATerminalGetsNothingAsTheConsoleChanges) {
   TerminalScreen screen(false);
   screen.Clear(0, 0, 79, 24, 0x07);
   screen.Cursor(0, 0);
   screen.Text(0, 0, "Mouse driver not present.", 0x07);
   screen.LineEnd();
   screen.Cursor(1, 0);
-  screen.Text(1, 0, "Terminating program.", 0x07);
-  screen.LineEnd();
-  screen.Text(2, 0, "\xC9\xCD\xBB", 0x1A);
-  EXPECT_EQ(screen.TakeOutput(),
-            "Mouse driver not present.\nTerminating program.\n"
-            "\u2554\u2550\u2557");
+  EXPECT_FALSE(screen.HasOutput());
+  EXPECT_EQ(screen.TakeOutput(), "");
+}
+
+TEST(TerminalOutput, PlainLinesAreTheRowsTrimmed) {
+  std::vector<uint8_t> codes(80 * 25, ' ');
+  auto put = [&](int row, int column, std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      codes[static_cast<size_t>(row * 80 + column) + i] =
+          static_cast<uint8_t>(text[i]);
+    }
+  };
+  put(0, 0, "Mouse driver not present.");
+  put(1, 2, "\xC9\xCD\xBB  ");
+  put(3, 79, "x");
+  codes[80 * 4] = 0;  // shows as a blank
+  codes[80 * 4 + 1] = 0xFF;
+  std::string rest(21, '\n');
+  EXPECT_EQ(platform::PlainLines(codes, true, "\n"),
+            "Mouse driver not present.\n  \u2554\u2550\u2557\n\n" +
+                std::string(79, ' ') + "x\n" + rest);
+  EXPECT_EQ(platform::PlainLines(codes, false, "\r\n").substr(0, 32),
+            "Mouse driver not present.\r\n  +=+");
+  size_t lines = 0;
+  for (char c : platform::PlainLines(codes, true, "\n")) lines += c == '\n';
+  EXPECT_EQ(lines, 25u);
+}
+
+TEST(TerminalOutput, AsciiStandInsWhereTheCharsetIsNotUtf8) {
+  const struct {
+    uint8_t code;
+    char ascii;
+  } cases[] = {
+      {'A', 'A'},  {' ', ' '},  {0, ' '},    {0xFF, ' '}, {0xCD, '='},
+      {0xC4, '-'}, {0xBA, '|'}, {0xB3, '|'}, {0xC9, '+'}, {0xBB, '+'},
+      {0xC8, '+'}, {0xBC, '+'}, {0xB5, '+'}, {0xC6, '+'}, {0xDB, '#'},
+      {0xB1, '#'}, {0xFE, '#'}, {0x82, '?'}, {0x01, '?'}, {0x7F, '?'},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::Cp437AsAscii(c.code), c.ascii) << int{c.code};
+  }
+  TerminalScreen screen(true, false);
+  screen.Text(1, 2, "\xC9\xCD\xB5 a", 0x1A);
+  EXPECT_EQ(screen.TakeOutput(), "\x1b[2;3H\x1b[0;92;44m+=+ a");
+}
+
+TEST(TerminalOutput, TheLocaleAndTheTerminalTypeDecide) {
+  const struct {
+    const char *all, *ctype, *lang;
+    bool utf8;
+  } locales[] = {
+      {nullptr, nullptr, "C.UTF-8", true},
+      {nullptr, nullptr, "en_US.utf8", true},
+      {nullptr, nullptr, "de_DE.UTF-8@euro", true},
+      {nullptr, nullptr, "C", false},
+      {nullptr, nullptr, "POSIX", false},
+      {nullptr, nullptr, nullptr, false},
+      {nullptr, nullptr, "", false},
+      {nullptr, nullptr, "de_DE.ISO-8859-1", false},
+      {nullptr, nullptr, "en_US", false},
+      {"C", nullptr, "en_US.UTF-8", false},
+      {nullptr, "fr_FR.UTF-8", "C", true},
+      {"", "C", "en_US.UTF-8", false},
+  };
+  for (const auto& c : locales) {
+    EXPECT_EQ(platform::CharsetIsUtf8(c.all, c.ctype, c.lang), c.utf8)
+        << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " "
+        << (c.lang ? c.lang : "-");
+  }
+  EXPECT_TRUE(platform::DumbTerminal(nullptr));
+  EXPECT_TRUE(platform::DumbTerminal(""));
+  EXPECT_TRUE(platform::DumbTerminal("dumb"));
+  EXPECT_FALSE(platform::DumbTerminal("xterm-256color"));
+  EXPECT_FALSE(platform::DumbTerminal("linux"));
+}
+
+// A terminal smaller than the console shows the part that ends at the
+// cursor, below the notice, and nothing outside itself.
+TEST(TerminalOutput, ASmallTerminalShowsAPartAndNothingOutside) {
+  using platform::TerminalView;
+  EXPECT_EQ(TerminalView::For(80, 25, 20, 75), TerminalView{});
+  EXPECT_EQ(TerminalView::For(132, 50, 20, 75), TerminalView{});
+  const struct {
+    int columns, rows, cursorRow, cursorColumn;
+    int left, top;
+  } views[] = {
+      {60, 20, 20, 75, 16, 2},  // the prompt's end at the bottom right
+      {40, 10, 20, 75, 36, 12}, {79, 25, 20, 75, 0, 0}, {80, 24, 20, 75, 0, 0},
+      {60, 20, 0, 0, 0, 0},     {80, 10, 22, 0, 0, 14}, {10, 2, 24, 79, 70, 24},
+  };
+  for (const auto& v : views) {
+    TerminalView view =
+        TerminalView::For(v.columns, v.rows, v.cursorRow, v.cursorColumn);
+    std::string name = std::to_string(v.columns) + "x" +
+                       std::to_string(v.rows) + " cursor " +
+                       std::to_string(v.cursorRow);
+    EXPECT_TRUE(view.Small()) << name;
+    EXPECT_EQ(view.left, v.left) << name;
+    EXPECT_EQ(view.top, v.top) << name;
+    EXPECT_TRUE(view.Shows(v.cursorRow, v.cursorColumn)) << name;
+  }
+
+  EXPECT_EQ(platform::SmallTerminalNotice(60, 20, true),
+            "Mirolaz needs a terminal of 80\u00D725; this one is 60\u00D720");
+  EXPECT_EQ(platform::SmallTerminalNotice(60, 20, false),
+            "Mirolaz needs a terminal of 80x25; this one is 60x20");
+
+  // 20 columns, 5 rows, showing console columns 10..29 and rows 3..6.
+  TerminalView view = TerminalView::For(20, 5, 6, 29);
+  ASSERT_EQ(view.left, 10);
+  ASSERT_EQ(view.top, 3);
+  const struct {
+    const char* name;
+    void (*changes)(TerminalScreen&);
+    const char* sent;
+  } cases[] = {
+      {"a clear of the screen writes the notice again, cut to the width",
+       [](TerminalScreen& s) { s.Clear(0, 0, 79, 24, 0x07); },
+       "\x1b[0m\x1b[2J\x1b[1;1HMirolaz needs a term\x1b[K"},
+      {"text is cut at both sides",
+       [](TerminalScreen& s) {
+         s.Text(4, 5, "0123456789abcdefghijklmnopqrstuvwxyz", 0x07);
+       },
+       "\x1b[3;1H\x1b[0m56789abcdefghijklmno"},
+      {"text above, below, left or right of the view is not sent",
+       [](TerminalScreen& s) {
+         s.Text(2, 10, "above", 0x07);
+         s.Text(7, 10, "below", 0x07);
+         s.Text(4, 0, "left", 0x07);
+         s.Text(4, 30, "right", 0x07);
+       },
+       ""},
+      {"a window is cleared where it is shown",
+       [](TerminalScreen& s) { s.Clear(0, 5, 79, 9, 0x10); },
+       "\x1b[0;30;44m\x1b[4;1H                    \x1b[5;1H                   "
+       " "},
+      {"the cursor outside stands at the nearest cell inside",
+       [](TerminalScreen& s) { s.Cursor(22, 0); }, "\x1b[5;1H"},
+      {"the cursor inside", [](TerminalScreen& s) { s.Cursor(6, 29); },
+       "\x1b[5;20H"},
+  };
+  for (const auto& c : cases) {
+    TerminalScreen screen(true);
+    screen.SetView(view);
+    screen.SetNotice(platform::SmallTerminalNotice(20, 5, false));
+    c.changes(screen);
+    EXPECT_EQ(screen.TakeOutput(), c.sent) << c.name;
+  }
 }
 
 }  // namespace

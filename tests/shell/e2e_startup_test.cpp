@@ -49,15 +49,25 @@ TEST(E2eStartUp, WithoutADisplayTheTwoLinesAtTheTopAndExitCodeZero) {
   const ScriptedResult expected =
       RunScripted([](const Picture&) { return std::nullopt; }, noPointer);
   ASSERT_EQ(expected.exitCode, 0);
+  // Below the two lines, on a terminal, the program's own line says why.
+  ConsoleSnapshot console = expected.console;
+  const std::string why =
+      "mirolaz: no X11 or Wayland display was found (DISPLAY, WAYLAND_DISPLAY "
+      "unset)";
+  ASSERT_EQ(console.cursorRow, 3);
+  for (size_t i = 0; i < why.size(); ++i) {
+    console.ch[2][i] = static_cast<uint8_t>(why[i]);
+  }
+  console.cursorRow = 4;
 
   RunOptions options;
   options.display = false;
   RealRun run(MIROLAZ_BINARY, options);
-  std::string why;
-  ASSERT_TRUE(run.WaitForFrontPage(frontPage, &why)) << why;
+  std::string failure;
+  ASSERT_TRUE(run.WaitForFrontPage(frontPage, &failure)) << failure;
   ASSERT_TRUE(run.TypeInTerminal(" "));
 
-  EXPECT_EQ(run.EndDifference(expected.console), "");
+  EXPECT_EQ(run.EndDifference(console), "");
   EXPECT_EQ(run.Screen().Text(1, 1, 25), "Mouse driver not present.");
   EXPECT_EQ(run.Screen().Text(2, 1, 20), "Terminating program.");
 }

@@ -51,9 +51,18 @@ TEST(TerminalSession, WithoutADisplayTheFrontPageLeadsToTheNoMouseExit) {
     EXPECT_NE(first, std::string::npos) << c.name << ":\n" << out;
     EXPECT_NE(second, std::string::npos) << c.name << ":\n" << out;
     EXPECT_LT(first, second) << c.name;
+    // Below them, the program's own line says why; nothing else follows.
+    const std::string why =
+        "mirolaz: no X11 or Wayland display was found (DISPLAY, "
+        "WAYLAND_DISPLAY unset)\r\n";
+    const size_t ours = out.find(why, second);
+    ASSERT_NE(ours, std::string::npos) << c.name << ":\n" << out;
+    EXPECT_EQ(out.substr(ours + why.size()), "") << c.name;
+    std::string others = out;
+    others.erase(ours, why.size());
     for (const char* chatter :
          {"ALSA", "ayland", "XDG_RUNTIME_DIR", "ERROR", "WARN"}) {
-      EXPECT_EQ(out.find(chatter), std::string::npos)
+      EXPECT_EQ(others.find(chatter), std::string::npos)
           << c.name << ": library chatter on the terminal:\n"
           << out;
     }

@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 
 #include "platform/sdl/sdl_system.h"
 
@@ -37,6 +40,22 @@ uint64_t Earliest(uint64_t a, uint64_t b) {
 // Now() counts from here, so that it is never 0 (0 means "no deadline").
 const uint64_t clockStart = MonotonicMicros() - 1;
 
+// Why no mouse driver answered, for the line below the two of the old
+// program: which display variables were set, and that none could be used.
+std::string NoDisplayReason() {
+  std::string set;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    if (!set.empty()) set += ", ";
+    set += std::string(name) + "=" + value;
+  }
+  return "no X11 or Wayland display was found (" +
+         (set.empty() ? std::string("DISPLAY, WAYLAND_DISPLAY unset")
+                      : set + " unreachable") +
+         ")";
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> MakeSdlBackend(const WindowOptions& options) {
@@ -64,6 +83,10 @@ SdlBackend::~SdlBackend() {
   }
   terminal_.Restore();
   RestoreStderr();
+  // Below the old program's two lines, on the terminal only: why.
+  if (noDisplay_ && isatty(STDOUT_FILENO) != 0 && isatty(STDERR_FILENO) != 0) {
+    SayOnStderr(NoDisplayReason().c_str());
+  }
 }
 
 uint64_t SdlBackend::Now() {
@@ -150,7 +173,8 @@ void SdlBackend::ConsoleCursor(int row, int column) {
 }
 
 bool SdlBackend::PointerAvailable() {
-  return video_.PointerAvailable();
+  noDisplay_ = !video_.PointerAvailable();
+  return !noDisplay_;
 }
 
 bool SdlBackend::OpenWindow() {

@@ -56,6 +56,7 @@ class SdlBackend : public Backend {
   SdlAudioOutput audio_;
   SpeakerQueue speaker_;
   std::deque<InputEvent> pending_;
+  bool noDisplay_ = false;  // the mouse driver was looked for and not found
 };
 
 }  // namespace platform

@@ -14,6 +14,10 @@ struct WindowOptions {
   bool fullscreen = false;
 };
 
+// Opens /dev/null on each of the standard descriptors 0 to 2 that is
+// closed; called first of all.
+void OpenStandardDescriptors();
+
 // Takes the terminal for the text mode at once; the window opens when the
 // program asks for the graphics mode.
 std::unique_ptr<Backend> MakeSdlBackend(const WindowOptions& options = {});

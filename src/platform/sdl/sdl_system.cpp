@@ -4,13 +4,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "platform/sdl/sdl_factory.h"
 
 namespace platform {
 
 namespace {
 
-int runSaved = -1;  // the real standard error while the run keeps it quiet
+int runSaved = -1;   // the real standard error while the run keeps it quiet
+int callSaved = -1;  // the same while a call keeps it quiet (QuietStderr)
 
 void DropLog(void*, int, SDL_LogPriority, const char*) {}
 
@@ -33,7 +38,40 @@ void PutStderrBack(int saved) {
   close(saved);
 }
 
+void WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t done = write(fd, data, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return;
+    data += done;
+    size -= static_cast<size_t>(done);
+  }
+}
+
 }  // namespace
+
+void OpenStandardDescriptors() {
+  // A closed standard descriptor would be handed to the next file opened
+  // (the X connection, say), and what is written to it would land there.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int null = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+}
+
+void SayOnStderr(const char* text) {
+  int fd = runSaved >= 0    ? runSaved
+           : callSaved >= 0 ? callSaved
+                            : STDERR_FILENO;
+  constexpr char Name[] = "mirolaz: ";
+  WriteAll(fd, Name, sizeof Name - 1);
+  WriteAll(fd, text, std::strlen(text));
+  WriteAll(fd, "\n", 1);
+}
 
 void QuietSdlLog() {
   SDL_LogSetOutputFunction(DropLog, nullptr);
@@ -48,9 +86,12 @@ void RestoreStderr() {
   runSaved = -1;
 }
 
-QuietStderr::QuietStderr() : saved_(PointStderrAtNull()) {}
+QuietStderr::QuietStderr() : saved_(PointStderrAtNull()) {
+  if (callSaved < 0) callSaved = saved_;
+}
 
 QuietStderr::~QuietStderr() {
+  if (callSaved == saved_) callSaved = -1;
   PutStderrBack(saved_);
 }
 

@@ -12,6 +12,11 @@ void QuietSdlLog();
 void QuietStderrForRun();
 void RestoreStderr();
 
+// Writes one line of the program's own ("mirolaz: " and the text) to the
+// real standard error, which the run's quieting does not hide. Safe in a
+// signal handler or a library's fatal error callback.
+void SayOnStderr(const char* text);
+
 // Points standard error at /dev/null while it lives (around calls that
 // load libraries), whatever it is.
 class QuietStderr {

@@ -51,6 +51,7 @@ bool SdlVideo::StartVideo() {
   QuietStderr quiet;
   videoUp_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (videoUp_) {
+    CatchLostDisplay();
     const char* driver = SDL_GetCurrentVideoDriver();
     pointer_ = driver != nullptr && (std::strcmp(driver, "x11") == 0 ||
                                      std::strcmp(driver, "wayland") == 0);
@@ -91,6 +92,7 @@ bool SdlVideo::Open() {
   SDL_ShowWindow(window_);
   SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
   xFd_ = X11ConnectionFd(window_);
+  CatchLostDisplay();
   // The mode is set: a black screen until the first picture.
   pixels_.assign(static_cast<size_t>(ScreenWidth) * ScreenHeight, 0);
   std::fill(std::begin(rgb_), std::end(rgb_), 0u);

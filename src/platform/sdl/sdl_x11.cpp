@@ -1,6 +1,10 @@
 #include "platform/sdl/sdl_x11.h"
 
 #include <SDL_syswm.h>
+#include <unistd.h>
+
+#include "platform/sdl/sdl_system.h"
+#include "platform/terminal/terminal.h"
 
 namespace platform {
 
@@ -16,7 +20,19 @@ Display* X11Display(SDL_Window* window) {
   return info.info.x11.display;
 }
 
+// Xlib ends the process when this returns, and it may have been called in
+// the middle of anything: only async-signal-safe calls, and no return.
+int OnDisplayLost(Display*) {
+  PutTerminalBackNow();
+  SayOnStderr("the connection to the display was lost");
+  _exit(1);
+}
+
 }  // namespace
+
+void CatchLostDisplay() {
+  XSetIOErrorHandler(OnDisplayLost);
+}
 
 int X11ConnectionFd(SDL_Window* window) {
   Display* display = X11Display(window);

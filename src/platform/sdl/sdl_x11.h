@@ -18,6 +18,13 @@ namespace platform {
 // sending such events at all.
 int X11ConnectionFd(SDL_Window* window);
 
+// Makes a lost X connection end the program as every other way out does:
+// Xlib's own handler exits at once, leaving the terminal raw. Ours puts
+// the terminal back, says what happened and ends with exit code 1. Called
+// once the video system is up (SDL sets handlers of its own there), and
+// again when the window is open.
+void CatchLostDisplay();
+
 // Whether events wait on the window's X connection that SDL has not taken
 // yet: read already (by a reply's wait) or readable now. Flushes the
 // requests first, as SDL does before it looks.

@@ -34,4 +34,16 @@ void AppendCp437AsUtf8(std::string& out, uint8_t code) {
   }
 }
 
+char Cp437AsAscii(uint8_t code) {
+  char32_t c = Cp437[code];
+  if (c == 0x00A0 || code == 0) return ' ';
+  if (code >= 0x20 && code < 0x7F) return static_cast<char>(c);
+  if (c == U'═') return '=';
+  if (c == U'─') return '-';
+  if (c == U'│' || c == U'║') return '|';
+  if (c >= 0x2500 && c <= 0x257F) return '+';  // the other box pieces
+  if ((c >= 0x2580 && c <= 0x259F) || c == U'■') return '#';
+  return '?';
+}
+
 }  // namespace platform

@@ -34,5 +34,10 @@ char32_t Cp437ToUnicode(uint8_t code);
 bool UnicodeToCp437(char32_t character, uint8_t& code);
 // Appends the UTF-8 form of a code page 437 code.
 void AppendCp437AsUtf8(std::string& out, uint8_t code);
+// The ASCII character that stands in for a code where the terminal's
+// character set is not UTF-8: the box lines as '=', '-' and '|', their
+// corners and joints as '+', blocks as '#', anything else not ASCII as
+// '?'.
+char Cp437AsAscii(uint8_t code);
 
 }  // namespace platform

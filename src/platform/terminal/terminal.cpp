@@ -2,13 +2,16 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -27,6 +30,7 @@ struct Modes {
   volatile sig_atomic_t repaint = 0;
   bool inputTty = false;
   bool outputTty = false;
+  bool escapes = false;  // the terminal takes escape sequences
   termios original = {};
   termios raw = {};
 };
@@ -51,14 +55,29 @@ void WriteAll(const char* data, size_t size) {
 }
 
 // Only async-signal-safe calls from here on to the end of the handlers.
+
+// Whether the terminal is ours: a job in the background must neither
+// change its modes (it would stop on SIGTTOU) nor write over what the
+// shell in the foreground shows. A terminal that is not the controlling
+// one has no foreground to respect.
+bool Foreground() {
+  int fd = modes.inputTty ? STDIN_FILENO : STDOUT_FILENO;
+  if (!modes.inputTty && !modes.outputTty) return true;
+  pid_t group = tcgetpgrp(fd);
+  return group < 0 || group == getpgrp();
+}
+
 void PutBack(int when) {
-  if (modes.outputTty) WriteAll(TerminalEnd.data(), TerminalEnd.size());
+  // In the background the modes are the shell's already: a stop put ours
+  // back, and a continue in the background did not take them again.
+  if (!Foreground()) return;
+  if (modes.escapes) WriteAll(TerminalEnd.data(), TerminalEnd.size());
   if (modes.inputTty) tcsetattr(STDIN_FILENO, when, &modes.original);
 }
 
 void RawAgain() {
   // A program continued in the background leaves the modes to the shell.
-  if (modes.inputTty && tcgetpgrp(STDIN_FILENO) == getpgrp()) {
+  if (modes.inputTty && Foreground()) {
     tcsetattr(STDIN_FILENO, TCSANOW, &modes.raw);
   }
 }
@@ -139,8 +158,56 @@ void GiveSignalsBack() {
 
 }  // namespace
 
-Terminal::Terminal() : screen_(isatty(STDOUT_FILENO) != 0) {
+bool CharsetIsUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
+  // The first of these that is set names the locale, as setlocale reads
+  // them; none at all is the C locale, which is ASCII.
+  std::string name;
+  for (const char* value : {lcAll, lcCtype, lang}) {
+    if (value != nullptr && *value != '\0') {
+      name = value;
+      break;
+    }
+  }
+  std::string folded;
+  for (char c : name) {
+    if (c == '-') continue;
+    folded.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a')
+                                          : c);
+  }
+  size_t dot = folded.find('.');
+  return dot != std::string::npos && folded.compare(dot + 1, 4, "utf8") == 0;
+}
+
+bool DumbTerminal(const char* term) {
+  return term == nullptr || *term == '\0' || std::string_view(term) == "dumb";
+}
+
+namespace {
+
+bool OutputTakesEscapes() {
+  return isatty(STDOUT_FILENO) != 0 && !DumbTerminal(std::getenv("TERM"));
+}
+
+bool LocaleIsUtf8() {
+  return CharsetIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                       std::getenv("LANG"));
+}
+
+}  // namespace
+
+void PutTerminalBackNow() {
+  if (modes.active == 0) return;
+  modes.active = 0;
+  PutBack(TCSANOW);
+  if (modes.inputTty && Foreground()) tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+Terminal::Terminal()
+    : screen_(OutputTakesEscapes(), LocaleIsUtf8()), utf8_(LocaleIsUtf8()) {
   modes.outputTty = isatty(STDOUT_FILENO) != 0;
+  modes.escapes = OutputTakesEscapes();
+  plain_ = !modes.escapes;
+  MeasureSize();
   modes.inputTty = isatty(STDIN_FILENO) != 0 &&
                    tcgetattr(STDIN_FILENO, &modes.original) == 0;
   if (modes.inputTty) {
@@ -158,7 +225,45 @@ Terminal::Terminal() : screen_(isatty(STDOUT_FILENO) != 0) {
   TakeSignals();
   modes.active = 1;
   RawAgain();
-  if (modes.outputTty) Send(TerminalStart);
+  if (modes.escapes) Send(TerminalStart);
+}
+
+void Terminal::MeasureSize() {
+  winsize size = {};
+  if (modes.escapes && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+      size.ws_col > 0 && size.ws_row > 0) {
+    columns_ = size.ws_col;
+    rows_ = size.ws_row;
+  } else {
+    columns_ = ConsoleColumns;
+    rows_ = ConsoleRows;
+  }
+  screen_.SetNotice(SmallTerminalNotice(columns_, rows_, utf8_));
+}
+
+TerminalView Terminal::WantedView() const {
+  const TerminalView& now = screen_.View();
+  int row = CursorRow() - 1, column = CursorColumn() - 1;
+  TerminalView view = TerminalView::For(columns_, rows_, row, column);
+  // A part of the page that shows the cursor stays as it is.
+  if (view.Small() && now.columns == view.columns && now.rows == view.rows &&
+      now.reserved == view.reserved && now.Shows(row, column)) {
+    return now;
+  }
+  return view;
+}
+
+void Terminal::WritePlainPage() {
+  std::vector<uint8_t> codes;
+  codes.reserve(static_cast<size_t>(ConsoleRows * ConsoleColumns));
+  for (int row = 1; row <= ConsoleRows; ++row) {
+    for (int column = 1; column <= ConsoleColumns; ++column) {
+      codes.push_back(ConsoleCell(row, column).ch);
+    }
+  }
+  // Output post-processing is off while the input is raw.
+  bool raw = modes.outputTty && modes.inputTty && modes.active != 0;
+  Send(PlainLines(codes, utf8_, raw ? "\r\n" : "\n"));
 }
 
 Terminal::~Terminal() {
@@ -169,15 +274,41 @@ void Terminal::Restore() {
   if (restored_) return;
   restored_ = true;
   Flush();
-  modes.active = 0;
+  if (plain_) WritePlainPage();  // the page as the program leaves it
+  bool ours = Foreground();
   // Keys typed into the terminal while the window had the program are
-  // dropped: they are not meant for the shell.
+  // dropped: they are not meant for the shell. Flushing the modes' change
+  // empties only the line discipline's buffer, and a long paste has more
+  // behind it: read it all first, and flush once more after.
+  if (ours && modes.inputTty) DropWaitingInput();
+  modes.active = 0;
   PutBack(TCSAFLUSH);
+  if (ours && modes.inputTty) tcflush(STDIN_FILENO, TCIFLUSH);
   GiveSignalsBack();
+}
+
+void Terminal::DropWaitingInput() {
+  // Bounded, in case something keeps typing.
+  constexpr size_t Most = 1 << 20;
+  size_t dropped = 0;
+  while (dropped < Most) {
+    pollfd fd = {STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&fd, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (fd.revents & POLLIN) == 0) return;
+    char bytes[4096];
+    ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;
+    dropped += static_cast<size_t>(got);
+  }
 }
 
 void Terminal::Send(std::string_view bytes) {
   if (!outputOpen_) return;
+  // A job in the background draws nothing: the page is drawn again when
+  // it is continued in the foreground.
+  if (modes.outputTty && !Foreground()) return;
   while (!bytes.empty()) {
     ssize_t done = write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (done < 0 && errno == EINTR) continue;
@@ -190,11 +321,21 @@ void Terminal::Send(std::string_view bytes) {
 }
 
 void Terminal::Flush() {
+  if (modes.escapes && modes.active != 0 && !(WantedView() == screen_.View())) {
+    Repaint();
+    return;
+  }
   if (!screen_.HasOutput()) return;
   Send(screen_.TakeOutput());
 }
 
 void Terminal::TakeInput(uint64_t now, std::deque<InputEvent>& out) {
+  // The program reads the keyboard once its page is complete: a pipe, a
+  // file or a dumb terminal gets the page now.
+  if (plain_ && !pageWritten_) {
+    pageWritten_ = true;
+    WritePlainPage();
+  }
   auto takeKeys = [&] {
     InputEvent key;
     while (decoder_.Next(key)) out.push_back(key);
@@ -239,13 +380,16 @@ void Terminal::Wait(int timeoutMs) {
 void Terminal::RepaintIfAsked() {
   if (modes.repaint == 0) return;
   modes.repaint = 0;
+  MeasureSize();
   Repaint();
 }
 
 void Terminal::Repaint() {
-  if (!modes.outputTty) return;
-  Flush();
+  if (!modes.escapes) return;
+  // Whatever was still to be sent is part of the page drawn now.
+  screen_.Discard();
   Send(TerminalStart);
+  screen_.SetView(WantedView());
   screen_.Forget();
   screen_.Clear(0, 0, ConsoleColumns - 1, ConsoleRows - 1, NormalAttr);
   for (int row = 1; row <= ConsoleRows; ++row) {
@@ -265,7 +409,7 @@ void Terminal::Repaint() {
     }
   }
   screen_.Cursor(CursorRow() - 1, CursorColumn() - 1);
-  Flush();
+  Send(screen_.TakeOutput());
 }
 
 }  // namespace platform

@@ -13,6 +13,17 @@
 
 namespace platform {
 
+// Whether the locale that these variables name (the first one set) has
+// UTF-8 for its character set.
+bool CharsetIsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
+// Whether a terminal of this TERM takes no escape sequences (unset too).
+bool DumbTerminal(const char* term);
+
+// Puts the terminal back at once, from anywhere (a signal handler, a
+// library's fatal error callback): async-signal-safe, and what it puts
+// back is not put back again.
+void PutTerminalBackNow();
+
 class Terminal {
  public:
   // Records the terminal's modes, switches its input to raw (no echo, no
@@ -44,8 +55,16 @@ class Terminal {
  private:
   void Repaint();
   void Send(std::string_view bytes);
+  void MeasureSize();
+  TerminalView WantedView() const;
+  void WritePlainPage();
+  void DropWaitingInput();
 
   TerminalScreen screen_;
+  bool utf8_ = true;
+  bool plain_ = false;  // the page as plain lines, not drawn with escapes
+  bool pageWritten_ = false;
+  int columns_ = 80, rows_ = 25;
   TerminalKeyDecoder decoder_;
   bool inputOpen_ = true;
   bool outputOpen_ = true;

@@ -3,6 +3,7 @@
 // start, and clicks that land where they should at that size.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,6 +98,28 @@ TEST(E2eOptions, ScaleGivesTheWindowThatFactor) {
         name);
     EXPECT_EQ(run.EndDifference(expected.console), "") << name;
   }
+}
+
+// The desktop entry is named by the software centres' id, so docks match
+// the window to it by StartupWMClass: that must be the window's class.
+TEST(E2eDesktopEntry, StartupWMClassIsTheWindowsClass) {
+  std::ifstream entry(MIROLAZ_SOURCE_DIR
+                      "/packaging/invalid.mirolaz.mirolaz.desktop");
+  ASSERT_TRUE(entry) << "no desktop entry";
+  std::string line;
+  std::string wmClass;
+  while (std::getline(entry, line)) {
+    if (line.starts_with("StartupWMClass=")) {
+      wmClass = line.substr(line.find('=') + 1);
+    }
+  }
+  ASSERT_FALSE(wmClass.empty()) << "the desktop entry has no StartupWMClass";
+  RealRun run(MIROLAZ_BINARY);
+  std::string why;
+  ASSERT_TRUE(run.OpenWindow(&why)) << why;
+  EXPECT_EQ(run.X().WindowClass(run.Window()), wmClass);
+  run.Key(27);
+  EXPECT_TRUE(run.WaitForExit(&why)) << why;
 }
 
 }  // namespace

@@ -77,6 +77,15 @@ XClient::~XClient() {
   if (display_ != nullptr) XCloseDisplay(display_);
 }
 
+std::string XClient::WindowClass(WindowId window) {
+  XClassHint hint{};
+  if (XGetClassHint(display_, window, &hint) == 0) return "";
+  std::string name = hint.res_class != nullptr ? hint.res_class : "";
+  if (hint.res_name != nullptr) XFree(hint.res_name);
+  if (hint.res_class != nullptr) XFree(hint.res_class);
+  return name;
+}
+
 XClient::WindowId XClient::FindWindow(std::string_view title) {
   const Window root = XDefaultRootWindow(display_);
   Window rootReturn = 0, parent = 0;

@@ -36,6 +36,9 @@ class XClient {
   WindowId Root();
   // Whether the window offers the window manager's close request.
   bool TakesDeleteWindow(WindowId window);
+  // The class of its WM_CLASS, by which docks match a window to its
+  // desktop entry; empty when it has none.
+  std::string WindowClass(WindowId window);
 
   // The window's pixels as 0xRRGGBB, row-major; false when they cannot be
   // read (the window is gone or not shown).

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/local_time.h"
 #include "platform/sdl/sdl_system.h"
 
 namespace platform {
@@ -105,14 +106,7 @@ void SdlBackend::SleepUntil(uint64_t micros) {
 }
 
 TimeOfDay SdlBackend::LocalTime() {
-  timespec now = {};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local = {};
-  localtime_r(&now.tv_sec, &local);
-  return TimeOfDay{static_cast<uint16_t>(local.tm_hour),
-                   static_cast<uint16_t>(local.tm_min),
-                   static_cast<uint16_t>(std::min(local.tm_sec, 59)),
-                   static_cast<uint16_t>(now.tv_nsec / 10000000)};
+  return SystemLocalTime();
 }
 
 void SdlBackend::Gather() {

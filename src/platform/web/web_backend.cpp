@@ -1,12 +1,12 @@
 #include "platform/web/web_backend.h"
 
 #include <emscripten.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/console_picture.h"
+#include "platform/local_time.h"
 #include "platform/web/web_keys.h"
 
 // The page's side, in library.js.
@@ -61,14 +61,7 @@ void WebBackend::SleepUntil(uint64_t micros) {
 }
 
 TimeOfDay WebBackend::LocalTime() {
-  timespec now = {};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local = {};
-  localtime_r(&now.tv_sec, &local);
-  return TimeOfDay{static_cast<uint16_t>(local.tm_hour),
-                   static_cast<uint16_t>(local.tm_min),
-                   static_cast<uint16_t>(std::min(local.tm_sec, 59)),
-                   static_cast<uint16_t>(now.tv_nsec / 10000000)};
+  return SystemLocalTime();
 }
 
 bool WebBackend::PollEvent(InputEvent& event) {

@@ -7,13 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "display/screen_layout.h"
-#include "display/status_panel.h"
-#include "display/sticker_painting.h"
-#include "model/cube_commands.h"
-#include "model/cube_state.h"
 #include "support/e2e_session.h"
-#include "support/known_screen.h"
+#include "support/scramble_follow.h"
 
 namespace e2e {
 namespace {
@@ -21,31 +16,6 @@ namespace {
 constexpr uint8_t Left = 1;
 constexpr uint8_t Right = 2;
 
-// Reads the cube off the real window's net. False while the picture shows
-// no finished cube (a sticker in some other colour, or a colour that is
-// not on nine stickers).
-bool ReadCubeFromNet(const Picture& picture, int16_t cube[7][10]) {
-  int count[16] = {};
-  for (int face = 1; face <= 6; ++face) {
-    for (int slot = 1; slot <= 9; ++slot) {
-      const known::Point seed = known::NetSeed(face, slot);
-      const uint8_t colour = picture.At(seed.x, seed.y);
-      bool isFaceColour = false;
-      for (int f = 1; f <= 6; ++f) {
-        isFaceColour |= known::SolvedColour[f] == colour;
-      }
-      if (!isFaceColour) return false;
-      cube[face][slot] = colour;
-      ++count[colour];
-    }
-  }
-  for (int f = 1; f <= 6; ++f) {
-    if (count[known::SolvedColour[f]] != 9) return false;
-  }
-  return true;
-}
-
-// After a scramble the scripted run has a cube of its own random turns.
 // Waits until the real window shows a finished scramble, gives the scripted
 // program the real cube and count (drawn the way the scramble draws them)
 // and returns that picture, which must then equal the window as a whole:
@@ -54,30 +24,11 @@ std::optional<Picture> FollowRealScramble(RealRun& run, const Palette& palette,
                                           std::string* why) {
   std::optional<Picture> matched;
   Picture real, candidate;
-  int16_t cube[7][10] = {};
   run.WaitUntil([&] {
     if (!run.Process().Running()) return true;
-    if (!run.GrabPicture(palette, real) || !ReadCubeFromNet(real, cube)) {
-      return false;
-    }
-    for (int face = 1; face <= 6; ++face) {
-      for (int slot = 1; slot <= 8; ++slot) {
-        CubeState[face][slot] = cube[face][slot];
-      }
-    }
-    PaintBigViews();
-    PaintNet();
-    for (uint16_t count = 10; count <= 35; ++count) {
-      ScrambleCount = count;
-      ShowScrambleCount();
-      ShowMoveCount();
-      candidate = CurrentPicture();
-      if (SamePicture(real, candidate, {ElapsedTimeField})) {
-        matched = candidate;
-        return true;
-      }
-    }
-    return false;
+    if (!run.GrabPicture(palette, real)) return false;
+    matched = MatchScrambledPicture(real, &candidate);
+    return matched.has_value();
   });
   if (!matched) {
     *why =

@@ -36,6 +36,47 @@ std::string DescribeTextDifference(const std::vector<uint32_t>& got,
   return out.str();
 }
 
+// A hash of the 640x480 canvas with the ignored rectangles black, made in
+// the page: far cheaper than taking the pixels out, which holds up the
+// page's main thread for tens of milliseconds. The same hash of an
+// expected picture is made below.
+constexpr const char* PageHash = R"((rects) => {
+  const canvas = document.getElementById('screen');
+  if (canvas.width !== 640 || canvas.height !== 480) return -1;
+  const image = canvas.getContext('2d').getImageData(0, 0, 640, 480);
+  const pixels = new Uint32Array(image.data.buffer);
+  for (const r of rects) {
+    for (let y = r[1]; y <= r[3]; ++y) {
+      pixels.fill(0, y * 640 + r[0], y * 640 + r[2] + 1);
+    }
+  }
+  let hash = 0x811c9dc5;
+  for (let i = 0; i < pixels.length; ++i) {
+    hash = Math.imul(hash ^ (pixels[i] & 0xFFFFFF), 16777619) >>> 0;
+  }
+  return hash;
+})";
+
+uint32_t PictureHash(const e2e::Picture& picture,
+                     const std::vector<e2e::Rect>& ignore) {
+  uint32_t hash = 0x811c9dc5;
+  for (int y = 0; y < e2e::PictureHeight; ++y) {
+    for (int x = 0; x < e2e::PictureWidth; ++x) {
+      uint32_t rgb = picture.palette.rgb[picture.At(x, y) & 15];
+      for (const e2e::Rect& r : ignore) {
+        if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) {
+          rgb = 0;
+        }
+      }
+      // As the canvas holds it: red in the lowest byte.
+      const uint32_t value =
+          (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
+      hash = (hash ^ value) * 16777619u;
+    }
+  }
+  return hash;
+}
+
 }  // namespace
 
 std::vector<uint32_t> ExpectedFrontPage() {
@@ -94,14 +135,22 @@ bool PageRun::WaitForPicture(const e2e::Picture& expected,
                              std::string* why, const std::string& name,
                              milliseconds limit) {
   const auto deadline = e2e::Clock::now() + limit;
-  e2e::Picture got;
-  bool grabbed = false;
-  for (;;) {
-    grabbed = GrabPicture(expected.palette, got);
-    if (grabbed && e2e::SamePicture(got, expected, ignore)) return true;
-    if (e2e::Clock::now() >= deadline) break;
-    usleep(20000);
+  Json rects = Json::array();
+  for (const e2e::Rect& r : ignore) {
+    rects.push_back({r.left, r.top, r.right, r.bottom});
   }
+  const std::string check =
+      "(" + std::string(PageHash) + ")(" + rects.dump() + ")";
+  const uint32_t want = PictureHash(expected, ignore);
+  for (;;) {
+    const Json hash = browser_->Evaluate(check);
+    if (hash.is_number() && hash.get<int64_t>() == int64_t{want}) return true;
+    if (e2e::Clock::now() >= deadline) break;
+    usleep(10000);
+  }
+  e2e::Picture got;
+  const bool grabbed = GrabPicture(expected.palette, got);
+  if (grabbed && e2e::SamePicture(got, expected, ignore)) return true;
   *why =
       "after " + name + " the canvas " +
       (grabbed ? "differs: " + e2e::DescribeDifference(got, expected, ignore) +

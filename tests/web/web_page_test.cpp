@@ -85,5 +85,21 @@ TEST(WebPage, EscEndsOnTheFrontPageAndAKeyStartsTheProgramAgain) {
       << why;
 }
 
+TEST(WebPage, AFaultShowsAMessageInsteadOfTheCanvas) {
+  PageRun run;
+  std::string why;
+  ASSERT_TRUE(run.Open(&why)) << why;
+  run.Page().Evaluate(
+      "window.dispatchEvent(new ErrorEvent('error', "
+      "{ message: 'out of memory' }))");
+  EXPECT_EQ(run.Page()
+                .Evaluate("[document.getElementById('fault').hidden, "
+                          "document.getElementById('screen').hidden, "
+                          "document.getElementById('fault').textContent]")
+                .dump(),
+            R"([false,true,"Mirolaz has stopped: out of memory. Reload the )"
+            R"(page to start it again."])");
+}
+
 }  // namespace
 }  // namespace web

@@ -47,8 +47,11 @@ var MirolazInput = {
     const buffer = Module._mirolaz_web_key_code();
     stringToUTF8(event.code || '', buffer, 64);
     Module._mirolaz_web_key(typed, modifiers);
-    // The browser's own shortcuts with Ctrl or Meta stay the browser's.
-    if (!event.ctrlKey && !event.metaKey) event.preventDefault();
+    // The browser's own shortcuts with Ctrl or Meta stay the browser's, and
+    // a dead key must reach it to compose the next key's character.
+    if (!event.ctrlKey && !event.metaKey && event.key !== 'Dead') {
+      event.preventDefault();
+    }
     MirolazWait.input();
   },
 

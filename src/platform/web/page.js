@@ -115,13 +115,13 @@ var MirolazWait = {
   sleep: function (ms, wakeUp) {
     this.wakeUp = wakeUp;
     this.forEvents = false;
-    this.timer = setTimeout(() => this.resume(), ms);
+    this.timer = setTimeout(() => this.resume(), Math.ceil(ms));
   },
 
   forInput: function (ms, wakeUp) {
     this.wakeUp = wakeUp;
     this.forEvents = true;
-    if (ms >= 0) this.timer = setTimeout(() => this.resume(), ms);
+    if (ms >= 0) this.timer = setTimeout(() => this.resume(), Math.ceil(ms));
   },
 
   // Input has reached the program's queue.

@@ -56,8 +56,10 @@ uint64_t WebBackend::Now() {
 
 void WebBackend::SleepUntil(uint64_t micros) {
   ShowConsoleIfChanged();
-  const uint64_t now = Now();
-  if (micros > now) mirolaz_web_sleep(MsUntil(now, micros));
+  // The browser's timers may end a fraction of a millisecond early.
+  for (uint64_t now = Now(); now < micros; now = Now()) {
+    mirolaz_web_sleep(MsUntil(now, micros));
+  }
 }
 
 TimeOfDay WebBackend::LocalTime() {
@@ -74,13 +76,16 @@ bool WebBackend::PollEvent(InputEvent& event) {
 
 void WebBackend::WaitForEvent(uint64_t deadline) {
   ShowConsoleIfChanged();
-  if (!pending_.empty()) return;
-  if (deadline == 0) {
-    mirolaz_web_wait(-1.0);
-    return;
+  // An event the backend drops (a modifier key alone) wakes the wait too.
+  while (pending_.empty()) {
+    if (deadline == 0) {
+      mirolaz_web_wait(-1.0);
+      continue;
+    }
+    const uint64_t now = Now();
+    if (now >= deadline) return;
+    mirolaz_web_wait(MsUntil(now, deadline));
   }
-  const uint64_t now = Now();
-  if (deadline > now) mirolaz_web_wait(MsUntil(now, deadline));
 }
 
 void WebBackend::ConsoleClear(int, int, int, int, uint8_t) {

@@ -25,6 +25,12 @@ bool PcKeyForWebKey(std::string_view code, char32_t typed, int modifiers,
   mods.alt = (modifiers & WebAlt) != 0;
   mods.numLock = (modifiers & WebNumLock) != 0;
   const PcKey* key = PcKeyForCode(code);
+  // The browser has already applied Num Lock and Shift to a keypad key:
+  // it typed a digit, or it moves the cursor.
+  if (key != nullptr && key->numPad) {
+    mods.numLock = typed != 0;
+    mods.shift = false;
+  }
   // Text comes from the layout: what the key typed, not what it would type
   // on a US keyboard (AltGr's characters included).
   if (key != nullptr && !PcCodesAreText(*key, mods)) {
@@ -34,16 +40,14 @@ bool PcKeyForWebKey(std::string_view code, char32_t typed, int modifiers,
       return true;
     }
   }
+  // A printable key that typed nothing is a dead key: its character comes
+  // with the next key.
   uint8_t character = 0;
   if (typed >= U' ' && UnicodeToCp437(typed, character)) {
     SetCodes(out, PcChar(character));
     return true;
   }
-  if (key == nullptr) return false;
-  const PcCodes codes = PcCodesFor(*key, mods);
-  if (codes.length == 0) return false;
-  SetCodes(out, codes);
-  return true;
+  return false;
 }
 
 }  // namespace platform

@@ -277,14 +277,33 @@ Reference MakeReference() {
 // ---------------------------------------------------------------------------
 // One run of the program.
 
+// The CPU of the program and of its X server at one moment.
+struct CpuReadings {
+  CpuReading program, server;
+};
+
+// What each spent between two readings, times a factor: by the clock
+// ticks and by the threads' run time.
+struct CpuFigures {
+  double program = 0, server = 0;
+  double programPrecise = 0, serverPrecise = 0;
+};
+
+CpuFigures Spent(const CpuReadings& before, const CpuReadings& after,
+                 double factor) {
+  return {
+      factor * (after.program.statSeconds - before.program.statSeconds),
+      factor * (after.server.statSeconds - before.server.statSeconds),
+      factor * (after.program.preciseSeconds - before.program.preciseSeconds),
+      factor * (after.server.preciseSeconds - before.server.preciseSeconds)};
+}
+
 struct RunFigures {
   double keyToWindowMs = 0, keyToSceneMs = 0;
   bool sceneInOnePresent = false;
-  double idleProgramPercent = 0, idleServerPercent = 0;  // clock ticks
-  double idleProgramPrecisePercent = 0, idleServerPrecisePercent = 0;
+  CpuFigures idle;  // % of the idle seconds
   std::vector<double> latencyMs;
-  double moveProgramMs = 0, moveServerMs = 0;  // CPU per move, clock ticks
-  double moveProgramPreciseMs = 0, moveServerPreciseMs = 0;
+  CpuFigures move;  // ms per move
   MemoryReading memory;
   bool finalPictureMatches = false;
 };
@@ -340,13 +359,7 @@ class ProgramRun {
   void Pump(int waitMs) { e2e::TakeOutput(process_, screen_, waitMs); }
 
   bool WaitUntil(const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + WaitLimit;
-    for (;;) {
-      Pump(0);
-      if (done()) return true;
-      if (Clock::now() >= deadline) return false;
-      Pump(1);
-    }
+    return e2e::TakeOutputUntil(process_, screen_, done, WaitLimit, 1);
   }
 
   void Pause(milliseconds length) {
@@ -437,24 +450,17 @@ class ProgramRun {
     x_.Focus(window_);
   }
 
+  CpuReadings ReadBoth() const {
+    return {ReadCpu(process_.Pid()), ReadCpu(server_.Pid())};
+  }
+
   void Idle(RunFigures& figures) {
     Pause(milliseconds(1000));
-    const CpuReading program = ReadCpu(process_.Pid());
-    const CpuReading server = ReadCpu(server_.Pid());
+    const CpuReadings before = ReadBoth();
     const auto from = Clock::now();
     Pause(std::chrono::seconds(IdleSeconds));
     const double seconds = MsBetween(from, Clock::now()) / 1000;
-    const CpuReading programAfter = ReadCpu(process_.Pid());
-    const CpuReading serverAfter = ReadCpu(server_.Pid());
-    auto percent = [&](double cpu) { return 100 * cpu / seconds; };
-    figures.idleProgramPercent =
-        percent(programAfter.statSeconds - program.statSeconds);
-    figures.idleServerPercent =
-        percent(serverAfter.statSeconds - server.statSeconds);
-    figures.idleProgramPrecisePercent =
-        percent(programAfter.preciseSeconds - program.preciseSeconds);
-    figures.idleServerPrecisePercent =
-        percent(serverAfter.preciseSeconds - server.preciseSeconds);
+    figures.idle = Spent(before, ReadBoth(), 100 / seconds);
   }
 
   void MoveTo(Point at) {
@@ -510,8 +516,7 @@ class ProgramRun {
   }
 
   void Moves(RunFigures& figures) {
-    const CpuReading program = ReadCpu(process_.Pid());
-    const CpuReading server = ReadCpu(server_.Pid());
+    const CpuReadings before = ReadBoth();
     const auto start = Clock::now();
     for (int i = 0; i < CountedMoves; ++i) {
       const auto due = start + ClickSpacing * i;
@@ -520,17 +525,7 @@ class ProgramRun {
     }
     // The last repaint and the wait after the last press.
     Pause(ClickSpacing + milliseconds(200));
-    const CpuReading programAfter = ReadCpu(process_.Pid());
-    const CpuReading serverAfter = ReadCpu(server_.Pid());
-    auto perMove = [](double cpu) { return 1000 * cpu / CountedMoves; };
-    figures.moveProgramMs =
-        perMove(programAfter.statSeconds - program.statSeconds);
-    figures.moveServerMs =
-        perMove(serverAfter.statSeconds - server.statSeconds);
-    figures.moveProgramPreciseMs =
-        perMove(programAfter.preciseSeconds - program.preciseSeconds);
-    figures.moveServerPreciseMs =
-        perMove(serverAfter.preciseSeconds - server.preciseSeconds);
+    figures.move = Spent(before, ReadBoth(), 1000.0 / CountedMoves);
   }
 
   int scale_;
@@ -591,15 +586,14 @@ void Report(int scale, const std::vector<RunFigures>& runs) {
       {"key at front page -> start-up scene shown", "ms", 1,
        [](const RunFigures& r) { return r.keyToSceneMs; }, 80, "<= 80 ms"},
       {"idle CPU, program (ticks)", "%", 2,
-       [](const RunFigures& r) { return r.idleProgramPercent; }, 0.05, "0.0 %"},
+       [](const RunFigures& r) { return r.idle.program; }, 0.05, "0.0 %"},
       {"idle CPU, program (run time)", "%", 4,
-       [](const RunFigures& r) { return r.idleProgramPrecisePercent; }, 0.05,
+       [](const RunFigures& r) { return r.idle.programPrecise; }, 0.05,
        "0.0 %"},
       {"idle CPU, Xvfb (ticks)", "%", 2,
-       [](const RunFigures& r) { return r.idleServerPercent; }, 0.05, "0.0 %"},
+       [](const RunFigures& r) { return r.idle.server; }, 0.05, "0.0 %"},
       {"idle CPU, Xvfb (run time)", "%", 4,
-       [](const RunFigures& r) { return r.idleServerPrecisePercent; }, 0.05,
-       "0.0 %"},
+       [](const RunFigures& r) { return r.idle.serverPrecise; }, 0.05, "0.0 %"},
       {"click -> changed pixels, median", "ms", 2,
        [](const RunFigures& r) { return Median(r.latencyMs); }, 17, "<= 17 ms"},
       {"click -> changed pixels, max", "ms", 2,
@@ -608,15 +602,15 @@ void Report(int scale, const std::vector<RunFigures>& runs) {
        },
        17, "<= 17 ms"},
       {"CPU per move, program (ticks)", "ms", 2,
-       [](const RunFigures& r) { return r.moveProgramMs; },
+       [](const RunFigures& r) { return r.move.program; },
        scale == 1 ? 1.0 : 3.0, scale == 1 ? "<= 1 ms" : "<= 3 ms"},
       {"CPU per move, program (run time)", "ms", 3,
-       [](const RunFigures& r) { return r.moveProgramPreciseMs; },
+       [](const RunFigures& r) { return r.move.programPrecise; },
        scale == 1 ? 1.0 : 3.0, scale == 1 ? "<= 1 ms" : "<= 3 ms"},
       {"CPU per move, Xvfb (ticks)", "ms", 2,
-       [](const RunFigures& r) { return r.moveServerMs; }, -1, ""},
+       [](const RunFigures& r) { return r.move.server; }, -1, ""},
       {"CPU per move, Xvfb (run time)", "ms", 3,
-       [](const RunFigures& r) { return r.moveServerPreciseMs; }, -1, ""},
+       [](const RunFigures& r) { return r.move.serverPrecise; }, -1, ""},
       {"RSS while playing", "MiB", 1,
        [](const RunFigures& r) { return r.memory.rssMiB; }, 16, "<= 16 MiB"},
       {"peak RSS", "MiB", 1,

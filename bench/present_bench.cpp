@@ -163,6 +163,24 @@ class ServerCpu {
   uint64_t start_ = 0;
 };
 
+// What a turn benchmark reports beside its time, counted from its
+// construction: the X server's CPU and the presents a turn.
+class TurnFigures {
+ public:
+  explicit TurnFigures(int scale)
+      : presents_(TheMachine().backend->presents), server_(scale) {}
+  void Report(benchmark::State& state) const {
+    server_.Report(state);
+    state.counters["presents_per_turn"] = benchmark::Counter(
+        static_cast<double>(TheMachine().backend->presents - presents_) /
+        static_cast<double>(state.iterations()));
+  }
+
+ private:
+  int64_t presents_;
+  ServerCpu server_;
+};
+
 // The scale of the program's window on the display, as the X server has
 // it; 0 when there is none.
 int OpenWindowScale() {
@@ -271,20 +289,15 @@ BENCHMARK(BM_PresentWholeScreen)
 void BM_CountedTurnWindow(benchmark::State& state) {
   int scale = static_cast<int>(state.range(0));
   if (!OpenScene(state, scale)) return;
-  CountingBackend& backend = *TheMachine().backend;
   SoundEnabled = false;
   CurrentFace = 3;
   CurrentDirection = 'R';
-  int64_t presents = backend.presents;
-  ServerCpu server(scale);
+  const TurnFigures figures(scale);
   for (auto _ : state) {
     TurnFace();
     platform::PresentIfChanged();
   }
-  server.Report(state);
-  state.counters["presents_per_turn"] =
-      benchmark::Counter(static_cast<double>(backend.presents - presents) /
-                         static_cast<double>(state.iterations()));
+  figures.Report(state);
   CloseScene();
   state.SetLabel("scale " + std::to_string(scale));
 }
@@ -301,13 +314,11 @@ BENCHMARK(BM_CountedTurnWindow)
 void BM_ClickedTurnWindow(benchmark::State& state) {
   int scale = static_cast<int>(state.range(0));
   if (!OpenScene(state, scale)) return;
-  CountingBackend& backend = *TheMachine().backend;
   SoundEnabled = false;
   ShowMouse();
   platform::ShowDrawing(platform::Moment::Waiting);
-  int64_t presents = backend.presents;
+  const TurnFigures figures(scale);
   bool left = true;
-  ServerCpu server(scale);
   for (auto _ : state) {
     platform::ShowDrawing(platform::Moment::Waiting);
     InputCode = ClickCode;
@@ -318,10 +329,7 @@ void BM_ClickedTurnWindow(benchmark::State& state) {
     SelectFace();
     platform::ShowDrawing(platform::Moment::Waiting);
   }
-  server.Report(state);
-  state.counters["presents_per_turn"] =
-      benchmark::Counter(static_cast<double>(backend.presents - presents) /
-                         static_cast<double>(state.iterations()));
+  figures.Report(state);
   CloseScene();
   state.SetLabel("scale " + std::to_string(scale));
 }

@@ -22,17 +22,6 @@ using scene_test::Snapshot;
 
 constexpr uint8_t Background = 0, LightGray = 7, DarkGray = 8, White = 15;
 
-// Counts the pixels of a colour in a rectangle, bounds inclusive.
-int CountColour(int left, int top, int right, int bottom, uint8_t colour) {
-  int count = 0;
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) {
-      if (platform::GetPixel(x, y) == colour) ++count;
-    }
-  }
-  return count;
-}
-
 // The pixels of a rectangle whose colour is not one of the allowed.
 std::string Strays(int left, int top, int right, int bottom,
                    std::vector<uint8_t> allowed) {

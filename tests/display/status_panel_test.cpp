@@ -21,16 +21,6 @@ using scene_test::Snapshot;
 
 constexpr uint8_t White = 15;
 
-int CountColour(int left, int top, int right, int bottom, uint8_t colour) {
-  int count = 0;
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) {
-      if (platform::GetPixel(x, y) == colour) ++count;
-    }
-  }
-  return count;
-}
-
 bool SameRect(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
               int left, int top, int right, int bottom) {
   for (int y = top; y <= bottom; ++y) {

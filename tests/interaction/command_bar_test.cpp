@@ -79,8 +79,8 @@ TEST_F(CommandBar, EscapeWithThePointerOnResetResetsAndThenQuits) {
   backend.KeyAt(3000, 27);
   ASSERT_EQ(RunSession(backend), 0);
   ASSERT_EQ(shots.size(), 3u);
-  EXPECT_NE(shots[2].cube, SolvedCube());
-  EXPECT_EQ(CurrentCube(), SolvedCube());
+  EXPECT_NE(shots[2].cube, SolvedColours());
+  EXPECT_EQ(CurrentCubeColours(), SolvedColours());
   EXPECT_EQ(MoveCount, 0);
   EXPECT_EQ(ScrambleCount, 0);
 }
@@ -105,7 +105,7 @@ TEST_F(CommandBar, AKeyOverUndoUndoesOneMoveAndAnExtendedKeyTwo) {
       << CubeDifference(shots[2].cube, shots[5].cube);
   EXPECT_EQ(shots[5].moveCount, 2);
   EXPECT_TRUE(MovesFieldShows(shots[5], "   2"));
-  EXPECT_EQ(shots[6].cube, SolvedCube());
+  EXPECT_EQ(shots[6].cube, SolvedColours());
   EXPECT_EQ(shots[6].moveCount, 0);
   EXPECT_TRUE(MovesFieldShows(shots[6], "   0"));
   EXPECT_TRUE(PicturesMatchCube(shots[6]));
@@ -131,7 +131,7 @@ TEST_F(CommandBar, UndoWithAnEmptyHistoryChangesNoPixelAndSoundsNothing) {
   EXPECT_EQ(
       PixelsChangedOutside(shots[2], shots[3], {StatusLine, ElapsedField}), 0);
   EXPECT_EQ(Tones(backend), MissTones());
-  EXPECT_EQ(shots[3].cube, SolvedCube());
+  EXPECT_EQ(shots[3].cube, SolvedColours());
   EXPECT_EQ(shots[3].moveCount, 0);
 }
 
@@ -176,7 +176,7 @@ TEST_F(CommandBar, ResetAndScrambleRepaintFromTheNewCube) {
   Click(5000, FaceCentre[2]);
   Play(5);
   const Snapshot& reset = shots[3];
-  EXPECT_EQ(reset.cube, SolvedCube());
+  EXPECT_EQ(reset.cube, SolvedColours());
   EXPECT_EQ(reset.moveCount, 0);
   EXPECT_TRUE(reset.soundEnabled);
   EXPECT_TRUE(MovesFieldShows(reset, ""));
@@ -185,7 +185,7 @@ TEST_F(CommandBar, ResetAndScrambleRepaintFromTheNewCube) {
   EXPECT_TRUE(PicturesMatchCube(reset));
 
   const Snapshot& scrambled = shots[4];
-  EXPECT_NE(scrambled.cube, SolvedCube());
+  EXPECT_NE(scrambled.cube, SolvedColours());
   EXPECT_EQ(scrambled.moveCount, 0);
   EXPECT_FALSE(scrambled.soundEnabled);
   EXPECT_GE(ScrambleCount, 10);

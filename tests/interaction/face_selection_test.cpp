@@ -40,7 +40,7 @@ TEST_F(FaceSelection, ARightClickMissSetsTheDirectionThatBothButtonsThenUse) {
   Play(3);
   EXPECT_EQ(shots[1].currentDirection, 'L');
   EXPECT_EQ(shots[2].currentDirection, 'R');
-  EXPECT_EQ(shots[2].cube, SolvedCube());
+  EXPECT_EQ(shots[2].cube, SolvedColours());
   EXPECT_EQ(Tones(backend, shots[1].speakerChanges, shots[2].speakerChanges),
             MissTones());
   EXPECT_TRUE(StatusLineShowsHint(shots[2]));
@@ -77,7 +77,7 @@ TEST_F(FaceSelection, BothButtonsBeforeAnyDirectionTurnNothing) {
   Click(1000, FaceCentre[4], BothPress);
   Play(1);
   const Snapshot& after = shots.back();
-  EXPECT_EQ(after.cube, SolvedCube());
+  EXPECT_EQ(after.cube, SolvedColours());
   EXPECT_EQ(after.moveCount, 0);
   EXPECT_EQ(after.currentFace, 4);
   EXPECT_TRUE(backend.SpeakerLog().empty());
@@ -117,13 +117,13 @@ TEST(FaceHotspot, EdgesAndCornersAreHitsAndTheNextPixelIsAMiss) {
     if (c.face != 0) {
       EXPECT_EQ(after.currentFace, c.face);
       EXPECT_EQ(after.moveCount, 1);
-      EXPECT_NE(after.cube, SolvedCube());
+      EXPECT_NE(after.cube, SolvedColours());
       EXPECT_EQ(Tones(backend), TurnSweepTones());
       EXPECT_TRUE(StatusLineBlank(after));
     } else {
       EXPECT_EQ(after.currentFace, 0);
       EXPECT_EQ(after.moveCount, 0);
-      EXPECT_EQ(after.cube, SolvedCube());
+      EXPECT_EQ(after.cube, SolvedColours());
       EXPECT_EQ(Tones(backend), MissTones());
       EXPECT_TRUE(StatusLineShowsHint(after));
     }
@@ -173,7 +173,7 @@ TEST_F(FaceSelection, AKeyOverACentreTurnsNothingAndOnlyClearsTheHint) {
   Play(3);
   ASSERT_TRUE(StatusLineShowsHint(shots[1]));
   const Snapshot& after = shots[3];
-  EXPECT_EQ(after.cube, SolvedCube());
+  EXPECT_EQ(after.cube, SolvedColours());
   EXPECT_EQ(after.moveCount, 0);
   EXPECT_TRUE(StatusLineBlank(after));
   EXPECT_EQ(after.speakerChanges, shots[1].speakerChanges);

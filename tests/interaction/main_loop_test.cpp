@@ -51,8 +51,8 @@ TEST_F(MainLoop, AKeyActsAtThePointerPositionOfTheLastPollBeforeIt) {
   Move(3060, EmptyScreen);
   Play(3);
   EXPECT_EQ(shots[3].moveCount, 0);
-  EXPECT_EQ(shots[3].cube, SolvedCube())
-      << CubeDifference(SolvedCube(), shots[3].cube);
+  EXPECT_EQ(shots[3].cube, SolvedColours())
+      << CubeDifference(SolvedColours(), shots[3].cube);
 }
 
 TEST(MainLoopStart, AKeyWaitingBeforeTheFirstPollUsesThePositionHeldBefore) {
@@ -96,7 +96,7 @@ TEST_F(MainLoop, KeysTypedDuringATurnAreHandledAfterwardsOneAtATime) {
   const Snapshot& after = shots[4];
   EXPECT_EQ(after.moveCount, 0) << "the click and two keys undo, the third "
                                    "key finds nothing to undo";
-  EXPECT_EQ(after.cube, SolvedCube());
+  EXPECT_EQ(after.cube, SolvedColours());
   EXPECT_EQ(after.inputCode, 'c');
   EXPECT_TRUE(StatusLineBlank(after)) << "the last input was a key";
   EXPECT_EQ(SweepStarts().size(), 6u);

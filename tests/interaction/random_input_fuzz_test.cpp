@@ -31,9 +31,9 @@ namespace {
 constexpr int Shards = 8;
 constexpr int InputsPerShard = MIROLAZ_FUZZ_INPUTS;
 
-class RandomInputs {
+class RandomInputs : probe::Dice {
  public:
-  explicit RandomInputs(uint32_t seed) : random_(seed) {}
+  using Dice::Dice;
 
   // Scripts one input a little after now.
   void Next(platform::ScriptedBackend& backend) {
@@ -69,12 +69,6 @@ class RandomInputs {
       backend.CloseWindowAt(at);
     }
   }
-
- private:
-  int Between(int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random_);
-  }
-  std::mt19937 random_;
 };
 
 class RandomInputFuzz : public testing::TestWithParam<int> {};

@@ -40,9 +40,9 @@ bool Inside(const Area& area, int x, int y) {
   return area.x1 <= x && x <= area.x2 && area.y1 <= y && y <= area.y2;
 }
 
-class RandomInput {
+class RandomInput : Dice {
  public:
-  explicit RandomInput(uint32_t seed) : random_(seed) {}
+  using Dice::Dice;
 
   // Scripts the next input a little after now.
   void ScriptNext(platform::ScriptedBackend& backend) {
@@ -75,9 +75,6 @@ class RandomInput {
   }
 
  private:
-  int Between(int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random_);
-  }
   Point InArea(const Area& area) {
     return {Between(area.x1, area.x2), Between(area.y1, area.y2)};
   }
@@ -91,7 +88,6 @@ class RandomInput {
     if (buttons & MiddlePress) hold = 0;
     backend.ClickAt(at, p.x, p.y, buttons, hold);
   }
-  std::mt19937 random_;
 };
 
 constexpr int InputsPerSession = 1000;

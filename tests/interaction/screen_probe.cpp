@@ -123,7 +123,7 @@ uint8_t Snapshot::Pixel(int x, int y) const {
 Snapshot TakeSnapshot(const platform::ScriptedBackend& backend) {
   Snapshot shot;
   shot.ms = backend.NowMs();
-  shot.cube = CurrentCube();
+  shot.cube = CurrentCubeColours();
   shot.moveCount = MoveCount;
   shot.soundEnabled = SoundEnabled;
   shot.currentFace = CurrentFace;
@@ -138,25 +138,6 @@ Snapshot TakeSnapshot(const platform::ScriptedBackend& backend) {
 
 void RecordSnapshots(ObservingBackend& backend, std::vector<Snapshot>& out) {
   OnIdle(backend, [&backend, &out] { out.push_back(TakeSnapshot(backend)); });
-}
-
-Cube CurrentCube() {
-  Cube cube{};
-  for (int face = 1; face <= 6; ++face) {
-    for (int slot = 1; slot <= 9; ++slot)
-      cube[face][slot] = CubeState[face][slot];
-  }
-  return cube;
-}
-
-Cube SolvedCube() {
-  Cube cube{};
-  for (int face = 1; face <= 6; ++face) {
-    for (int slot = 1; slot <= 9; ++slot) {
-      cube[face][slot] = known::SolvedColour[face];
-    }
-  }
-  return cube;
 }
 
 Cube With(Cube cube, std::initializer_list<StickerColour> changes) {
@@ -402,29 +383,29 @@ void SessionTest::Play(size_t inputs) {
 
 // Face 3 turned once from the solved cube; the other stickers keep their
 // colours.
-const Cube Face3Clockwise = With(SolvedCube(), {{1, 5, 2},
-                                                {1, 6, 2},
-                                                {1, 7, 2},
-                                                {5, 7, 1},
-                                                {5, 8, 1},
-                                                {5, 1, 1},
-                                                {2, 5, 14},
-                                                {2, 6, 14},
-                                                {2, 7, 14},
-                                                {6, 3, 15},
-                                                {6, 4, 15},
-                                                {6, 5, 15}});
-const Cube Face3CounterClockwise = With(SolvedCube(), {{1, 5, 14},
-                                                       {1, 6, 14},
-                                                       {1, 7, 14},
-                                                       {5, 7, 15},
-                                                       {5, 8, 15},
-                                                       {5, 1, 15},
-                                                       {2, 5, 2},
-                                                       {2, 6, 2},
-                                                       {2, 7, 2},
-                                                       {6, 3, 1},
-                                                       {6, 4, 1},
-                                                       {6, 5, 1}});
+const Cube Face3Clockwise = With(SolvedColours(), {{1, 5, 2},
+                                                   {1, 6, 2},
+                                                   {1, 7, 2},
+                                                   {5, 7, 1},
+                                                   {5, 8, 1},
+                                                   {5, 1, 1},
+                                                   {2, 5, 14},
+                                                   {2, 6, 14},
+                                                   {2, 7, 14},
+                                                   {6, 3, 15},
+                                                   {6, 4, 15},
+                                                   {6, 5, 15}});
+const Cube Face3CounterClockwise = With(SolvedColours(), {{1, 5, 14},
+                                                          {1, 6, 14},
+                                                          {1, 7, 14},
+                                                          {5, 7, 15},
+                                                          {5, 8, 15},
+                                                          {5, 1, 15},
+                                                          {2, 5, 2},
+                                                          {2, 6, 2},
+                                                          {2, 7, 2},
+                                                          {6, 3, 1},
+                                                          {6, 4, 1},
+                                                          {6, 5, 1}});
 
 }  // namespace probe

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,13 +16,14 @@
 #include "model/cube_state.h"
 #include "model/face_turns.h"
 #include "platform/scripted/scripted_backend.h"
+#include "support/cube_geometry.h"
 #include "support/known_screen.h"
 #include "support/observing_backend.h"
 #include "support/program_globals.h"
 
 namespace probe {
 
-using Cube = std::array<std::array<int16_t, 10>, 7>;  // [face][slot] from 1
+using Cube = CubeColours;  // [face][slot] from 1
 
 // Calls idle whenever the program, in graphics mode, has nothing more to
 // do and waits for the next event: every input before that moment has been
@@ -48,8 +50,6 @@ Snapshot TakeSnapshot(const platform::ScriptedBackend& backend);
 // Makes every idle moment of play add a snapshot to out.
 void RecordSnapshots(ObservingBackend& backend, std::vector<Snapshot>& out);
 
-Cube CurrentCube();
-Cube SolvedCube();
 struct StickerColour {
   int face, slot, colour;
 };
@@ -84,6 +84,19 @@ testing::AssertionResult PicturesMatchCube(const Snapshot& shot);
 // cursor shown.
 testing::AssertionResult PlayIsConsistent(
     const platform::ScriptedBackend& backend);
+
+// Whole numbers from low to high, drawn evenly by a seeded generator: the
+// same seed gives the same random inputs on every run.
+class Dice {
+ public:
+  explicit Dice(uint32_t seed) : random_(seed) {}
+  int Between(int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random_);
+  }
+
+ private:
+  std::mt19937 random_;
+};
 
 // The pixels that differ between two snapshots, outside the given
 // rectangles (x1, y1, x2, y2).

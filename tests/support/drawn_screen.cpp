@@ -76,3 +76,13 @@ std::vector<uint8_t> ScreenRegion(int left, int top, int right, int bottom) {
   }
   return pixels;
 }
+
+int CountColour(int left, int top, int right, int bottom, uint8_t colour) {
+  int count = 0;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) {
+      if (platform::GetPixel(x, y) == colour) ++count;
+    }
+  }
+  return count;
+}

@@ -25,6 +25,8 @@ int NetColour(int face, int slot);
 
 // The colour numbers of a rectangle of the screen, bounds inclusive.
 std::vector<uint8_t> ScreenRegion(int left, int top, int right, int bottom);
+// How many pixels of a rectangle show the colour, bounds inclusive.
+int CountColour(int left, int top, int right, int bottom, uint8_t colour);
 
 // A drawn screen on an observing backend of its own, for as long as it
 // lives: every one starts blank. Throws std::runtime_error when graphics

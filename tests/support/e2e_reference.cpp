@@ -264,6 +264,19 @@ Input CloseWindowInput(std::string name) {
   return input;
 }
 
+namespace {
+
+// Runs the session as scripted and keeps what it left in the terminal.
+ScriptedResult PlayToTheEnd(platform::ScriptedBackend& backend) {
+  ScriptedResult result;
+  result.exitCode = RunSession(backend);
+  result.console = CurrentConsole();
+  result.standardOutput = backend.StandardOutput();
+  return result;
+}
+
+}  // namespace
+
 ScriptedResult RunScripted(const NextInput& next,
                            const ScriptedOptions& options) {
   platform::ScriptedBackend backend(options.backend);
@@ -281,11 +294,7 @@ ScriptedResult RunScripted(const NextInput& next,
     Schedule(backend, *input, backend.NowMs() + options.spacingMs);
     return true;
   });
-  ScriptedResult result;
-  result.exitCode = RunSession(backend);
-  result.console = CurrentConsole();
-  result.standardOutput = backend.StandardOutput();
-  return result;
+  return PlayToTheEnd(backend);
 }
 
 ScriptedResult RunScriptedAtTimes(const std::vector<Input>& inputs,
@@ -302,11 +311,7 @@ ScriptedResult RunScriptedAtTimes(const std::vector<Input>& inputs,
     }
     return false;
   });
-  ScriptedResult result;
-  result.exitCode = RunSession(backend);
-  result.console = CurrentConsole();
-  result.standardOutput = backend.StandardOutput();
-  return result;
+  return PlayToTheEnd(backend);
 }
 
 }  // namespace e2e

@@ -82,18 +82,20 @@ void TakeOutput(PtyProcess& process, TerminalEmulator& terminal, int waitMs) {
   if (!replies.empty()) process.Write(replies);
 }
 
-void RealRun::Pump(int waitMs) {
-  TakeOutput(*process_, screen_, waitMs);
+bool TakeOutputUntil(PtyProcess& process, TerminalEmulator& terminal,
+                     const std::function<bool()>& done, milliseconds limit,
+                     int pollMs) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    TakeOutput(process, terminal, 0);
+    if (done()) return true;
+    if (Clock::now() >= deadline) return false;
+    TakeOutput(process, terminal, pollMs);
+  }
 }
 
 bool RealRun::WaitUntil(const std::function<bool()>& done, milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  for (;;) {
-    Pump(0);
-    if (done()) return true;
-    if (Clock::now() >= deadline) return false;
-    Pump(10);
-  }
+  return TakeOutputUntil(*process_, screen_, done, limit, 10);
 }
 
 bool RealRun::WaitForFrontPage(const ConsoleSnapshot& expected,

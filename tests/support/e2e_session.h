@@ -91,8 +91,6 @@ class RealRun {
   std::string LeftBehind();
 
  private:
-  void Pump(int waitMs);
-
   TempDir dir_;
   std::string audioFile_;
   std::unique_ptr<Xvfb> xvfb_;
@@ -108,6 +106,11 @@ class RealRun {
 // Takes what the program wrote into the emulator and writes back what the
 // emulator answers, waiting at most waitMs for the first byte.
 void TakeOutput(PtyProcess& process, TerminalEmulator& terminal, int waitMs);
+// Takes the output so until done() holds or the time is up, waiting at most
+// pollMs for output between two looks; false on time-out.
+bool TakeOutputUntil(PtyProcess& process, TerminalEmulator& terminal,
+                     const std::function<bool()>& done, milliseconds limit,
+                     int pollMs);
 
 // The console of a scripted run that ends at the first wait for a key: the
 // front page with its prompt.

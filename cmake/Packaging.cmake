@@ -134,6 +134,23 @@ if(MIROLAZ_TESTS AND MIROLAZ_DPKG)
   set_tests_properties(package PROPERTIES LABELS package SKIP_RETURN_CODE 77)
 endif()
 
+# The desktop entry and the software centres' entry as they stand in the
+# source, checked without installing anything. The project has no web
+# address, so the validator stays off the network.
+find_program(MIROLAZ_APPSTREAMCLI appstreamcli)
+find_program(MIROLAZ_DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(MIROLAZ_TESTS AND MIROLAZ_APPSTREAMCLI)
+  add_test(NAME metainfo_valid COMMAND ${MIROLAZ_APPSTREAMCLI} validate
+    --no-net ${packaging_dir}/${MIROLAZ_APP_ID}.metainfo.xml)
+  set_tests_properties(metainfo_valid PROPERTIES LABELS packaging)
+endif()
+if(MIROLAZ_TESTS AND MIROLAZ_DESKTOP_FILE_VALIDATE)
+  add_test(NAME desktop_entry_valid COMMAND ${MIROLAZ_DESKTOP_FILE_VALIDATE}
+    ${packaging_dir}/${MIROLAZ_APP_ID}.desktop)
+  set_tests_properties(desktop_entry_valid PROPERTIES LABELS packaging
+    FAIL_REGULAR_EXPRESSION "error|warning")
+endif()
+
 if(MIROLAZ_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

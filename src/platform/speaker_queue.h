@@ -33,11 +33,14 @@ class SpeakerQueue {
   // 5 ms a device period: a whole number of milliseconds, which SDL's disk
   // driver (used to record the sound in tests) needs to keep real time.
   static constexpr int PeriodSamples = 240;
-  // How far the wave is queued ahead of the device: a period, which the
-  // device takes at once, and room for the program to wake late from one
-  // of a sweep's 2 ms steps and present its picture (measured on a busy
-  // machine: up to about 6 ms late).
-  static constexpr uint64_t Lead = 15000;  // microseconds
+  // How far the wave is queued ahead of the device: two periods, as the
+  // device takes one at a time, and room for the program to be held up
+  // between two feeds. Measured here: a sweep's 2 ms sleep wakes up to
+  // about 6 ms late, but on a machine loaded far beyond its cores the
+  // present that follows a turn's first tone waited on the X server for
+  // up to 40 ms, and a 15 or 25 ms lead let the device run dry (a gap in
+  // the sweep) one run in 8 or 24.
+  static constexpr uint64_t Lead = 30000;  // microseconds
 
   // now: the clock the tone changes are stamped by, in microseconds.
   SpeakerQueue(AudioOutput& output, std::function<uint64_t()> now);

@@ -175,7 +175,6 @@ TEST(SpeakerQueue, TheSoundLeadsTheDeviceByTheLeadOnly) {
   size_t silent = 0;
   while (silent < samples.size() && samples[silent] == 0) ++silent;
   EXPECT_EQ(silent, SpeakerQueue::Lead * SpeakerQueue::SampleRate / 1000000);
-  EXPECT_LE(SpeakerQueue::Lead, 17 * Ms) << "more than a frame at 60 Hz";
 }
 
 }  // namespace

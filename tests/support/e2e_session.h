@@ -39,6 +39,8 @@ class RealRun {
   TerminalEmulator& Screen() { return screen_; }
   PtyProcess& Process() { return *process_; }
   XClient& X() { return *x_; }
+  // The X display the program's window is on.
+  const std::string& Display() const { return xvfb_->Display(); }
   XClient::WindowId Window() const { return window_; }
   const std::string& AudioFile() const { return audioFile_; }
 

@@ -128,15 +128,21 @@ void SdlVideo::UpdatePointScale() {
   input_.SetPictureLayout(layout_, x, y);
 }
 
-SDL_Surface* SdlVideo::Surface() {
+SDL_Surface* SdlVideo::Surface(bool renewed) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) {
     surface_ = nullptr;
     return nullptr;
   }
-  if (surface == surface_) return surface;
-  // A new surface: the window is new or has a new size.
+  // A surface made anew may have the old one's address: its size tells,
+  // and SDL's word that the window's size changed.
+  if (!renewed && surface == surface_ && surface->w == surfaceWidth_ &&
+      surface->h == surfaceHeight_) {
+    return surface;
+  }
   surface_ = surface;
+  surfaceWidth_ = surface->w;
+  surfaceHeight_ = surface->h;
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
   staging_ = nullptr;
   if (surface_->format->BytesPerPixel != 4) {
@@ -187,9 +193,12 @@ void SdlVideo::Present(const uint8_t* pixels, const uint32_t* rgb) {
   if (newColours) areas = {PixelRect{0, 0, ScreenWidth, ScreenHeight}};
   if (areas.empty()) return;  // nothing to show that is not shown
   std::memcpy(pixels_.data(), pixels, pixels_.size());
-  SDL_Surface* before = surface_;
+  const SDL_Surface* before = surface_;
+  const int width = surfaceWidth_, height = surfaceHeight_;
   if (Surface() == nullptr) return;
-  if (surface_ != before) return;  // painted whole, with these pixels
+  if (surface_ != before || surface_->w != width || surface_->h != height) {
+    return;  // painted whole, with these pixels
+  }
   Paint(areas);
   SDL_UpdateWindowSurfaceRects(window_, sent_.data(),
                                static_cast<int>(sent_.size()));
@@ -210,8 +219,13 @@ void SdlVideo::TakeEvents(std::deque<InputEvent>& out) {
   if (!videoUp_) return;
   for (;;) {
     SDL_Event event;
-    bool repaint = false;
+    bool repaint = false, renewed = false;
     while (SDL_PollEvent(&event) != 0) {
+      // SDL makes the window's surface anew after this.
+      if (event.type == SDL_WINDOWEVENT &&
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        renewed = true;
+      }
       if (window_ != nullptr && event.type == SDL_KEYDOWN &&
           IsFullScreenKey(event.key.keysym)) {
         if (event.key.repeat == 0) ToggleFullScreen();
@@ -225,8 +239,10 @@ void SdlVideo::TakeEvents(std::deque<InputEvent>& out) {
     // A new size gets a new surface, painted whole; else the window shows
     // its surface again. Showing it reads the X connection: take what that
     // brought in before anyone sleeps on the connection.
-    SDL_Surface* before = surface_;
-    if (Surface() != nullptr && surface_ == before) {
+    const SDL_Surface* before = surface_;
+    const int width = surfaceWidth_, height = surfaceHeight_;
+    if (Surface(renewed) != nullptr && !renewed && surface_ == before &&
+        surface_->w == width && surface_->h == height) {
       SDL_UpdateWindowSurface(window_);
     }
   }

@@ -42,9 +42,9 @@ class SdlVideo {
 
  private:
   bool StartVideo();
-  // The window's surface, taken anew (and painted whole) when the window
-  // changed size; nullptr when there is none to be had.
-  SDL_Surface* Surface();
+  // The window's surface, painted whole when it is new (the window
+  // changed size; renewed: SDL said so); nullptr when there is none.
+  SDL_Surface* Surface(bool renewed = false);
   void PaintWhole();
   void Paint(const std::vector<PixelRect>& areas);
   void ToggleFullScreen();
@@ -58,6 +58,7 @@ class SdlVideo {
   bool cursorVisible_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's, as last taken
+  int surfaceWidth_ = 0, surfaceHeight_ = 0;
   SDL_Surface* staging_ = nullptr;  // 32-bit pixels for a surface of others
   PictureLayout layout_;
   int xFd_ = -1;  // the X connection, when on X11

@@ -1,0 +1,303 @@
+// The built program's window, for real, at every size: the start-up
+// picture at scales 1, 2 and 3; full screen by F11 and Alt+Enter, which
+// change nothing else whatever the pointer is on; a window resized to a
+// size that is no multiple of 640x480 and to less than that; a screen too
+// small for 640x480; and the window's icon.
+#include "support/e2e_window.h"
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "icon_image.h"
+#include "support/e2e_session.h"
+
+namespace e2e {
+namespace {
+
+constexpr uint8_t Left = 1;
+constexpr int Face3X = 514, Face3Y = 304;
+constexpr int Face4X = 200, Face4Y = 125;
+
+// The window, found by its title at whatever size it has.
+struct Shown {
+  XClient::WindowId window = 0;
+  XClient::Geometry geometry;
+};
+
+bool WaitForAnyWindow(RealRun& run, Shown& shown, std::string* why) {
+  const bool ok = run.WaitUntil([&] {
+    if (!run.Process().Running()) return true;
+    shown.window = run.X().FindWindow("Mirolaz");
+    return shown.window != 0 &&
+           run.X().GetGeometry(shown.window, shown.geometry) &&
+           shown.geometry.viewable;
+  });
+  if (!ok || !run.Process().Running()) {
+    *why = "no window showed (" + DescribeStatus(run.Process().Status()) + ")";
+    return false;
+  }
+  run.X().Focus(shown.window);
+  return true;
+}
+
+// Waits until the window is width x height and shows expected at place;
+// the window manager stand-in does its part meanwhile.
+bool WaitForPlaced(RealRun& run, WindowManagerStandIn& wm, Shown& shown,
+                   int width, int height, const PicturePlace& place,
+                   const Picture& expected, std::string* why) {
+  std::string difference = "the window was never " + std::to_string(width) +
+                           "x" + std::to_string(height);
+  const bool ok = run.WaitUntil([&] {
+    wm.Pump();
+    if (!run.Process().Running()) return true;
+    if (!run.X().GetGeometry(shown.window, shown.geometry)) return false;
+    if (shown.geometry.width != width || shown.geometry.height != height) {
+      difference = "the window is " + std::to_string(shown.geometry.width) +
+                   "x" + std::to_string(shown.geometry.height);
+      return false;
+    }
+    std::vector<uint32_t> rgb;
+    if (!run.X().Grab(shown.window, width, height, rgb)) return false;
+    difference = PlacedDifference(rgb, width, height, place, expected,
+                                  {ElapsedTimeField});
+    return difference.empty();
+  });
+  if (ok && run.Process().Running()) return true;
+  std::ostringstream out;
+  if (!run.Process().Running()) {
+    out << "the program ended (" << DescribeStatus(run.Process().Status())
+        << "); ";
+  }
+  out << difference;
+  *why = out.str();
+  return false;
+}
+
+// A click on the window pixel that shows the picture's pixel (x, y).
+void ClickPicture(RealRun& run, const Shown& shown, const PicturePlace& place,
+                  int x, int y) {
+  const int wx = place.x + (x * place.width + PictureWidth - 1) / PictureWidth;
+  const int wy =
+      place.y + (y * place.height + PictureHeight - 1) / PictureHeight;
+  run.X().MovePointer(shown.geometry.rootX + wx, shown.geometry.rootY + wy);
+  run.X().Button(1, true);
+  run.X().Button(1, false);
+  run.X().Sync();
+}
+
+void PointAt(RealRun& run, const Shown& shown, const PicturePlace& place, int x,
+             int y) {
+  run.X().MovePointer(
+      shown.geometry.rootX + place.x + x * place.width / PictureWidth,
+      shown.geometry.rootY + place.y + y * place.height / PictureHeight);
+  run.X().Sync();
+}
+
+TEST(E2eWindow, TheStartUpPictureAtScalesOneTwoAndThree) {
+  for (int scale : {1, 2, 3}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    RunOptions options;
+    options.screen = ScreenForScale[scale];
+    options.scale = scale;
+    RealRun run(MIROLAZ_BINARY, options);
+    std::string why;
+    ASSERT_TRUE(run.OpenWindow(&why)) << why;
+    bool compared = false;
+    RunScripted([&](const Picture& scene) -> std::optional<Input> {
+      compared = true;
+      EXPECT_TRUE(
+          run.WaitForPicture(scene, {ElapsedTimeField}, &why,
+                             "start-up at scale " + std::to_string(scale)))
+          << why;
+      return std::nullopt;
+    });
+    EXPECT_TRUE(compared);
+  }
+}
+
+struct FullScreenCase {
+  const char* name;
+  bool altEnter;  // else F11
+  int pointerX, pointerY;
+};
+
+class E2eFullScreen : public testing::TestWithParam<FullScreenCase> {};
+
+// On a 1280x980 screen the window gets the scale 1 (a title bar would not
+// fit twice the height), and full screen the scale 2 with bars of 10
+// pixels above and below.
+TEST_P(E2eFullScreen, TogglesFullScreenAndChangesNothingElse) {
+  const FullScreenCase& c = GetParam();
+  RunOptions options;
+  options.screen = {1280, 980};
+  RealRun run(MIROLAZ_BINARY, options);
+  WindowManagerStandIn wm(run.Display());
+  std::string why;
+  ASSERT_TRUE(run.OpenWindow(&why)) << why;
+  Shown shown;
+  ASSERT_TRUE(WaitForAnyWindow(run, shown, &why)) << why;
+  const XClient::Geometry windowed = shown.geometry;
+  const PicturePlace window = {0, 0, 640, 480};
+  const PicturePlace full = {0, 10, 1280, 960};
+
+  auto toggle = [&] {
+    return c.altEnter ? wm.Chord({XK_Alt_L, XK_Return}) : run.X().Key(XK_F11);
+  };
+  const std::vector<Input> inputs = {
+      ClickInput("left click on face 3", Face3X, Face3Y, Left),
+      ClickInput("left click on face 4 in full screen", Face4X, Face4Y, Left),
+      KeyInput("ESC", 27)};
+  size_t handled = 0;
+  RunScripted([&](const Picture& now) -> std::optional<Input> {
+    if (handled == 0) {
+      EXPECT_TRUE(WaitForPlaced(run, wm, shown, 640, 480, window, now, &why))
+          << "start-up: " << why;
+      run.Click(Face3X, Face3Y, Left);
+    } else if (handled == 1) {
+      EXPECT_TRUE(WaitForPlaced(run, wm, shown, 640, 480, window, now, &why))
+          << "after the click on face 3: " << why;
+      PointAt(run, shown, window, c.pointerX, c.pointerY);
+      EXPECT_TRUE(toggle());
+      EXPECT_TRUE(WaitForPlaced(run, wm, shown, 1280, 980, full, now, &why))
+          << "in full screen: " << why;
+      EXPECT_EQ(wm.Requests(), std::vector<std::string>{"on"});
+      ClickPicture(run, shown, full, Face4X, Face4Y);
+    } else if (handled == 2) {
+      EXPECT_TRUE(WaitForPlaced(run, wm, shown, 1280, 980, full, now, &why))
+          << "after the click on face 4 in full screen: " << why;
+      PointAt(run, shown, full, c.pointerX, c.pointerY);
+      EXPECT_TRUE(toggle());
+      EXPECT_TRUE(WaitForPlaced(run, wm, shown, 640, 480, window, now, &why))
+          << "back in the window: " << why;
+      EXPECT_EQ(wm.Requests(), (std::vector<std::string>{"on", "off"}));
+      EXPECT_EQ(shown.geometry.rootX, windowed.rootX);
+      EXPECT_EQ(shown.geometry.rootY, windowed.rootY);
+      run.X().Focus(shown.window);
+      EXPECT_TRUE(run.Key(27));
+    }
+    if (handled == inputs.size() || testing::Test::HasFailure()) {
+      return std::nullopt;
+    }
+    return inputs[handled++];
+  });
+  EXPECT_EQ(handled, inputs.size());
+  EXPECT_EQ(run.EndDifference(CurrentConsole()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, E2eFullScreen,
+    testing::Values(FullScreenCase{"F11OnScramble", false, 519, 11},
+                    FullScreenCase{"F11OnQuit", false, 53, 11},
+                    FullScreenCase{"AltEnterOnScramble", true, 519, 11},
+                    FullScreenCase{"AltEnterOnQuit", true, 53, 11}),
+    [](const testing::TestParamInfo<FullScreenCase>& c) {
+      return std::string(c.param.name);
+    });
+
+TEST(E2eWindow, AnyWindowSizeShowsTheWholePictureAndTakesClicks) {
+  const struct {
+    int width, height;
+    PicturePlace place;
+  } sizes[] = {
+      {1000, 700, {180, 110, 640, 480}},  // the scale 1, centred
+      {1400, 1000, {60, 20, 1280, 960}},  // the scale 2, centred
+      {400, 300, {0, 0, 400, 300}},       // scaled down
+      {500, 300, {50, 0, 400, 300}},      // scaled down, bars at the sides
+      {300, 400, {0, 87, 300, 225}},      // scaled down, bars above and below
+  };
+  RunOptions options;
+  options.screen = {1600, 1200};
+  options.scale = 2;
+  RealRun run(MIROLAZ_BINARY, options);
+  WindowManagerStandIn wm(run.Display());
+  std::string why;
+  ASSERT_TRUE(run.OpenWindow(&why)) << why;
+  Shown shown;
+  ASSERT_TRUE(WaitForAnyWindow(run, shown, &why)) << why;
+  // Each size: the picture, then a click on face 3's centre, whose turn
+  // the next size must show.
+  std::vector<Input> inputs;
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    inputs.push_back(ClickInput(
+        "a click on face 3 in the window of size " + std::to_string(i + 1),
+        Face3X, Face3Y, Left));
+  }
+  size_t handled = 0;
+  RunScripted([&](const Picture& now) -> std::optional<Input> {
+    if (handled > 0) {
+      const auto& was = sizes[handled - 1];
+      EXPECT_TRUE(WaitForPlaced(run, wm, shown, was.width, was.height,
+                                was.place, now, &why))
+          << "after " << inputs[handled - 1].name << ": " << why;
+    }
+    if (handled == inputs.size() || testing::Test::HasFailure()) {
+      return std::nullopt;
+    }
+    const auto& size = sizes[handled];
+    wm.Resize(shown.window, size.width, size.height);
+    EXPECT_TRUE(WaitForPlaced(run, wm, shown, size.width, size.height,
+                              size.place, now, &why))
+        << size.width << "x" << size.height << ": " << why;
+    ClickPicture(run, shown, size.place, Face3X, Face3Y);
+    return inputs[handled++];
+  });
+  EXPECT_EQ(handled, inputs.size());
+}
+
+TEST(E2eWindow, OnAScreenSmallerThan640x480TheWindowIsOnTheScreen) {
+  RunOptions options;
+  options.screen = {320, 240};
+  RealRun run(MIROLAZ_BINARY, options);
+  WindowManagerStandIn wm(run.Display());
+  std::string why;
+  ASSERT_TRUE(run.WaitForFrontPage(FrontPageConsole(), &why)) << why;
+  ASSERT_TRUE(run.TypeInTerminal(" "));
+  Shown shown;
+  ASSERT_TRUE(WaitForAnyWindow(run, shown, &why)) << why;
+  EXPECT_GE(shown.geometry.rootX, 0);
+  EXPECT_GE(shown.geometry.rootY, 0);
+  EXPECT_LE(shown.geometry.rootX + shown.geometry.width, 320);
+  EXPECT_LE(shown.geometry.rootY + shown.geometry.height, 240);
+  const PicturePlace place = {0, 0, 320, 240};
+  RunScripted([&](const Picture& scene) -> std::optional<Input> {
+    EXPECT_TRUE(WaitForPlaced(run, wm, shown, 320, 240, place, scene, &why))
+        << why;
+    return std::nullopt;
+  });
+  // The whole command bar is there: QUIT ends the program.
+  ClickPicture(run, shown, place, 53, 11);
+  ASSERT_TRUE(run.WaitForExit(&why)) << why;
+  EXPECT_EQ(DescribeStatus(run.Process().Status()), "exit code 0");
+}
+
+TEST(E2eWindow, TheWindowHasTheInstalledIconsPicture) {
+  RealRun run(MIROLAZ_BINARY);
+  WindowManagerStandIn wm(run.Display());
+  std::string why;
+  ASSERT_TRUE(run.OpenWindow(&why)) << why;
+  int width = 0, height = 0;
+  std::vector<uint32_t> argb;
+  ASSERT_TRUE(wm.Icon(run.Window(), width, height, argb))
+      << "the window has no _NET_WM_ICON";
+  const icon::Image expected = icon::RenderIcon(icon::WindowIconSize);
+  ASSERT_EQ(width, expected.width);
+  ASSERT_EQ(height, expected.height);
+  size_t wrong = 0, opaque = 0;
+  for (size_t i = 0; i < argb.size(); ++i) {
+    const uint8_t* p = &expected.rgba[i * 4];
+    const uint32_t want = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) |
+                          (uint32_t{p[1]} << 8) | p[2];
+    if (argb[i] != want) ++wrong;
+    if (p[3] != 0) ++opaque;
+  }
+  EXPECT_EQ(wrong, 0u) << "pixels of the icon differ from the installed one";
+  EXPECT_GT(opaque, argb.size() / 4) << "the icon is mostly empty";
+}
+
+}  // namespace
+}  // namespace e2e

@@ -183,4 +183,112 @@ TEST(ConsoleFontReader, ADamagedFileGivesAnErrorNamingIt) {
   }
 }
 
+// Box-drawing glyphs as the VGA's text font draws them, '#' for ink.
+struct BoxCase {
+  uint8_t code;
+  const char* rows[16];
+};
+
+fontgen::Glyph FromPicture(const char* const* rows, size_t height) {
+  fontgen::Glyph glyph(height, 0);
+  for (size_t y = 0; y < height; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      if (rows[y][x] == '#') glyph[y] |= static_cast<uint8_t>(0x80 >> x);
+    }
+  }
+  return glyph;
+}
+
+std::string Picture(const fontgen::Glyph& glyph) {
+  std::string out;
+  for (uint8_t row : glyph) {
+    for (int x = 0; x < 8; ++x) out += (row & (0x80 >> x)) != 0 ? '#' : '.';
+    out += '\n';
+  }
+  return out;
+}
+
+// The single lines of a VGA-like 8x16 font: ─ on row 7, │ on columns 3-4;
+// every double glyph given as its single one, as Debian's fonts do.
+std::vector<fontgen::Glyph> SingleLineFont() {
+  std::vector<fontgen::Glyph> glyphs(256, fontgen::Glyph(16, 0));
+  glyphs[0xC4][7] = 0xFF;
+  for (uint8_t& row : glyphs[0xB3]) row = 0x18;
+  glyphs[0xCD] = glyphs[0xC4];
+  glyphs[0xBA] = glyphs[0xB3];
+  glyphs['A'][3] = 0x3C;
+  return glyphs;
+}
+
+TEST(DoubleBoxLines, AreDrawnFromTheFontsSingleLines) {
+  const BoxCase cases[] = {
+      {0xC9,
+       {"........", "........", "........", "........", "........", "..######",
+        "..##....", "..##.###", "..##.##.", "..##.##.", "..##.##.", "..##.##.",
+        "..##.##.", "..##.##.", "..##.##.", "..##.##."}},  // ╔
+      {0xBC,
+       {"..##.##.", "..##.##.", "..##.##.", "..##.##.", "..##.##.", "####.##.",
+        ".....##.", "#######.", "........", "........", "........", "........",
+        "........", "........", "........", "........"}},  // ╝
+      {0xCD,
+       {"........", "........", "........", "........", "........", "########",
+        "........", "########", "........", "........", "........", "........",
+        "........", "........", "........", "........"}},  // ═
+      {0xBA,
+       {"..##.##.", "..##.##.", "..##.##.", "..##.##.", "..##.##.", "..##.##.",
+        "..##.##.", "..##.##.", "..##.##.", "..##.##.", "..##.##.", "..##.##.",
+        "..##.##.", "..##.##.", "..##.##.", "..##.##."}},  // ║
+      {0xB5,
+       {"...##...", "...##...", "...##...", "...##...", "...##...", "#####...",
+        "...##...", "#####...", "...##...", "...##...", "...##...", "...##...",
+        "...##...", "...##...", "...##...",
+        "...##..."}},  // ╡, where the title meets the frame
+      {0xB7,
+       {"........", "........", "........", "........", "........", "........",
+        "........", "#######.", "..##.##.", "..##.##.", "..##.##.", "..##.##.",
+        "..##.##.", "..##.##.", "..##.##.",
+        "..##.##."}},  // ╖: a single line runs to the far stroke
+      {0xB6,
+       {"..##.##.", "..##.##.", "..##.##.", "..##.##.", "..##.##.", "..##.##.",
+        "..##.##.", "####.##.", "..##.##.", "..##.##.", "..##.##.", "..##.##.",
+        "..##.##.", "..##.##.", "..##.##.",
+        "..##.##."}},  // ╢: ... stops at the near one of a pair
+      {0xD7,
+       {"..##.##.", "..##.##.", "..##.##.", "..##.##.", "..##.##.", "..##.##.",
+        "..##.##.", "########", "..##.##.", "..##.##.", "..##.##.", "..##.##.",
+        "..##.##.", "..##.##.", "..##.##.",
+        "..##.##."}},  // ╫: ... and crosses it when it goes on
+      {0xCE,
+       {"..##.##.", "..##.##.", "..##.##.", "..##.##.", "..##.##.", "####.###",
+        "........", "####.###", "..##.##.", "..##.##.", "..##.##.", "..##.##.",
+        "..##.##.", "..##.##.", "..##.##.", "..##.##."}},  // ╬
+  };
+  std::vector<fontgen::Glyph> glyphs = SingleLineFont();
+  fontgen::DrawDoubleBoxLines(glyphs);
+  for (const BoxCase& c : cases) {
+    EXPECT_EQ(Picture(glyphs[c.code]), Picture(FromPicture(c.rows, 16)))
+        << "code " << int{c.code};
+  }
+}
+
+TEST(DoubleBoxLines, LeaveEverySingleLineAndOtherGlyphAlone) {
+  const std::vector<fontgen::Glyph> before = SingleLineFont();
+  std::vector<fontgen::Glyph> glyphs = before;
+  fontgen::DrawDoubleBoxLines(glyphs);
+  for (const int code : {0xB3, 0xC4, 0xDA, 0xC5, int{'A'}, 0xDB}) {
+    EXPECT_EQ(glyphs[static_cast<size_t>(code)],
+              before[static_cast<size_t>(code)])
+        << "code " << code;
+  }
+}
+
+TEST(DoubleBoxLines, NeedTheFontsSingleLines) {
+  // A font without a whole ─ row has no line to double: nothing is drawn.
+  std::vector<fontgen::Glyph> glyphs = SingleLineFont();
+  glyphs[0xC4][7] = 0x7E;
+  const std::vector<fontgen::Glyph> before = glyphs;
+  fontgen::DrawDoubleBoxLines(glyphs);
+  EXPECT_EQ(glyphs, before);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/fonts.h"
 #include "platform/graph.h"
+#include "platform/text_font.h"
 
 namespace {
 
@@ -192,6 +193,22 @@ TEST(DriverRecord, OffersTheSixteenColourVgaMode) {
                       mode.height == 480 && mode.colours == 16);
   }
   EXPECT_TRUE(found);
+}
+
+// The front page's frame is double, though Debian's text font gives its
+// double lines the single-line glyphs.
+TEST(TextFont, DrawsTheFramesDoubleLines) {
+  const uint8_t doubleAcross[16] = {0, 0, 0, 0, 0, 0xFF, 0, 0xFF,
+                                    0, 0, 0, 0, 0, 0,    0, 0};
+  const uint8_t singleAcross[16] = {0, 0, 0, 0, 0, 0, 0, 0xFF,
+                                    0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_TRUE(std::equal(doubleAcross, doubleAcross + 16,
+                         platform::TextFontGlyphs[0xCD]));
+  EXPECT_TRUE(std::equal(singleAcross, singleAcross + 16,
+                         platform::TextFontGlyphs[0xC4]));
+  for (int row = 0; row < 16; ++row) {
+    EXPECT_EQ(platform::TextFontGlyphs[0xBA][row], 0x36) << "║ row " << row;
+  }
 }
 
 }  // namespace

@@ -104,6 +104,167 @@ std::vector<Glyph> ReadConsoleFont(std::string_view data,
   return glyphs;
 }
 
+namespace {
+
+// The lines of a box-drawing character from its middle: up, right, down,
+// left; 0 none, 1 single, 2 double. Code page 437's 0xB3 to 0xDA.
+struct BoxArms {
+  uint8_t up, right, down, left;
+};
+constexpr uint8_t FirstBoxCode = 0xB3;
+constexpr std::array<BoxArms, 40> BoxDrawing = {{
+    {1, 0, 1, 0}, {1, 0, 1, 1}, {1, 0, 1, 2}, {2, 0, 2, 1},  // B3 │ ┤ ╡ ╢
+    {0, 0, 2, 1}, {0, 0, 1, 2}, {2, 0, 2, 2}, {2, 0, 2, 0},  // B7 ╖ ╕ ╣ ║
+    {0, 0, 2, 2}, {2, 0, 0, 2}, {2, 0, 0, 1}, {1, 0, 0, 2},  // BB ╗ ╝ ╜ ╛
+    {0, 0, 1, 1}, {1, 1, 0, 0}, {1, 1, 0, 1}, {0, 1, 1, 1},  // BF ┐ └ ┴ ┬
+    {1, 1, 1, 0}, {0, 1, 0, 1}, {1, 1, 1, 1}, {1, 2, 1, 0},  // C3 ├ ─ ┼ ╞
+    {2, 1, 2, 0}, {2, 2, 0, 0}, {0, 2, 2, 0}, {2, 2, 0, 2},  // C7 ╟ ╚ ╔ ╩
+    {0, 2, 2, 2}, {2, 2, 2, 0}, {0, 2, 0, 2}, {2, 2, 2, 2},  // CB ╦ ╠ ═ ╬
+    {1, 2, 0, 2}, {2, 1, 0, 1}, {0, 2, 1, 2}, {0, 1, 2, 1},  // CF ╧ ╨ ╤ ╥
+    {2, 1, 0, 0}, {1, 2, 0, 0}, {0, 2, 1, 0}, {0, 1, 2, 0},  // D3 ╙ ╘ ╒ ╓
+    {2, 1, 2, 1}, {1, 2, 1, 2}, {1, 0, 0, 1}, {0, 1, 1, 0},  // D7 ╫ ╪ ┘ ┌
+}};
+
+constexpr uint8_t SingleHorizontal = 0xC4;
+constexpr uint8_t SingleVertical = 0xB3;
+
+// Where the font's single lines are: the first row and thickness of ─,
+// the first column and width of │.
+struct LineMetrics {
+  int row = -1, thickness = 0, column = -1, width = 0;
+};
+
+LineMetrics FindSingleLines(const std::vector<Glyph>& glyphs) {
+  LineMetrics m;
+  const Glyph& across = glyphs[SingleHorizontal];
+  for (size_t row = 0; row < across.size(); ++row) {
+    if (across[row] != 0xFF) continue;
+    if (m.row < 0) m.row = static_cast<int>(row);
+    ++m.thickness;
+  }
+  const Glyph& down = glyphs[SingleVertical];
+  uint8_t columns = 0xFF;
+  for (uint8_t row : down) columns &= row;
+  for (int column = 0; column < 8; ++column) {
+    if ((columns & (0x80 >> column)) == 0) continue;
+    if (m.column < 0) m.column = column;
+    ++m.width;
+  }
+  return m;
+}
+
+class BoxGlyph {
+ public:
+  BoxGlyph(const LineMetrics& m, size_t height)
+      : m_(m), rows_(height, 0), height_(static_cast<int>(height)) {}
+
+  void Across(int row, int from, int to) {
+    for (int y = row; y < row + m_.thickness; ++y) {
+      for (int x = from; x <= to; ++x) Set(x, y);
+    }
+  }
+  void Down(int column, int from, int to) {
+    for (int x = column; x < column + m_.width; ++x) {
+      for (int y = from; y <= to; ++y) Set(x, y);
+    }
+  }
+  int Bottom() const { return height_ - 1; }
+  const Glyph& Rows() const { return rows_; }
+
+ private:
+  void Set(int x, int y) {
+    if (x < 0 || x > 7 || y < 0 || y >= height_) return;
+    rows_[static_cast<size_t>(y)] |= static_cast<uint8_t>(0x80 >> x);
+  }
+
+  LineMetrics m_;
+  Glyph rows_;
+  int height_;
+};
+
+// One box-drawing glyph. Each line runs from the cell's edge to where it
+// meets the lines across it: a single line stops at the near one of a
+// double pair that goes on both ways, runs to the far one at a corner and
+// crosses when the single line goes on; a double pair's lines stop at the
+// strokes they meet, the outer line of a corner at the outer stroke.
+Glyph DrawBox(const BoxArms& a, const LineMetrics& m, size_t height) {
+  BoxGlyph g(m, height);
+  // The two lines of a double ─ start at these rows, the two strokes of a
+  // double │ at these columns; each *End is a line's last row or column.
+  const int top = m.row - m.thickness - 1, bottom = m.row;
+  const int left = m.column - 1, right = m.column + m.width;
+  const int topEnd = top + m.thickness - 1, bottomEnd = m.row + m.thickness - 1;
+  const int leftEnd = left + m.width - 1, rightEnd = right + m.width - 1;
+  const int columnEnd = m.column + m.width - 1, last = 7;
+  const bool up = a.up == 2, down = a.down == 2;
+  const bool toLeft = a.left == 2, toRight = a.right == 2;
+  auto pick = [](bool nearMet, bool farMet, int nearEnd, int farEnd,
+                 int middle) {
+    return nearMet ? nearEnd : farMet ? farEnd : middle;
+  };
+
+  if (a.left == 1) {
+    g.Across(m.row, 0,
+             a.right == 1
+                 ? columnEnd
+                 : pick(up && down, up || down, leftEnd, rightEnd, columnEnd));
+  }
+  if (a.right == 1) {
+    g.Across(m.row,
+             a.left == 1 ? m.column
+                         : pick(up && down, up || down, right, left, m.column),
+             last);
+  }
+  if (a.up == 1) {
+    g.Down(m.column, 0,
+           a.down == 1 ? bottomEnd
+                       : pick(toLeft && toRight, toLeft || toRight, topEnd,
+                              bottomEnd, bottomEnd));
+  }
+  if (a.down == 1) {
+    g.Down(m.column,
+           a.up == 1
+               ? m.row
+               : pick(toLeft && toRight, toLeft || toRight, bottom, top, m.row),
+           g.Bottom());
+  }
+  if (toLeft) {
+    g.Across(top, 0, pick(up, down, leftEnd, rightEnd, columnEnd));
+    g.Across(bottom, 0, pick(down, up, leftEnd, rightEnd, columnEnd));
+  }
+  if (toRight) {
+    g.Across(top, pick(up, down, right, left, m.column), last);
+    g.Across(bottom, pick(down, up, right, left, m.column), last);
+  }
+  if (up) {
+    g.Down(left, 0, pick(toLeft, toRight, topEnd, bottomEnd, bottomEnd));
+    g.Down(right, 0, pick(toRight, toLeft, topEnd, bottomEnd, bottomEnd));
+  }
+  if (down) {
+    g.Down(left, pick(toLeft, toRight, bottom, top, m.row), g.Bottom());
+    g.Down(right, pick(toRight, toLeft, bottom, top, m.row), g.Bottom());
+  }
+  return g.Rows();
+}
+
+}  // namespace
+
+void DrawDoubleBoxLines(std::vector<Glyph>& glyphs) {
+  if (glyphs.size() != 256) return;
+  const LineMetrics m = FindSingleLines(glyphs);
+  const size_t height = glyphs[SingleHorizontal].size();
+  // Room for the second line above and the strokes either side.
+  if (m.row - m.thickness - 1 < 0 || m.column < 1 ||
+      m.column + 2 * m.width > 8) {
+    return;
+  }
+  for (size_t i = 0; i < BoxDrawing.size(); ++i) {
+    const BoxArms& a = BoxDrawing[i];
+    if (a.up != 2 && a.right != 2 && a.down != 2 && a.left != 2) continue;
+    glyphs[FirstBoxCode + i] = DrawBox(a, m, height);
+  }
+}
+
 // A Hershey .jhf file: per glyph a 5-column number, a 3-column count of
 // coordinate pairs (the cell's left and right edge first), then the pairs
 // as letters offset from 'R', " R" lifting the pen. A long glyph may go on

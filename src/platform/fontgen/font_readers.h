@@ -27,6 +27,16 @@ using Glyph = std::vector<uint8_t>;
 std::vector<Glyph> ReadConsoleFont(std::string_view data,
                                    const std::string& name, size_t rows);
 
+// Debian's console fonts show the double box lines of code page 437 with
+// their single-line glyphs (one glyph serves both in their Unicode
+// tables), so the front page's double frame would come out single. Draws
+// every box-drawing glyph that has a double line, in the VGA's manner:
+// a double line is the font's own single line and a copy one gap above
+// it (across), or one column left of it and a copy one gap right of that
+// (down). Leaves the glyphs alone when the font's single lines cannot be
+// found.
+void DrawDoubleBoxLines(std::vector<Glyph>& glyphs);
+
 struct StrokeFont {
   std::vector<BgiStrokeGlyph> glyphs;  // ASCII 32 on, 95 or 96 of them
   std::vector<BgiStrokeOp> ops;

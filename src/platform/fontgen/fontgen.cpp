@@ -8,7 +8,8 @@
 // glyphs are looked up there for each code page 437 character. The Hershey
 // file holds one stroked glyph for each ASCII character from 32 on. The
 // text font (8x16, the VGA's text mode) is read the same way, for a
-// backend that draws the text screen itself.
+// backend that draws the text screen itself. In both, the double box lines
+// are drawn, as the files give them single.
 
 #include <algorithm>
 #include <cstdio>
@@ -154,7 +155,10 @@ void WriteSource(const std::string& path, const std::vector<Glyph>& bitmap,
 
 std::vector<Glyph> ReadConsoleFont(const std::string& path, size_t rows) {
   try {
-    return fontgen::ReadConsoleFont(ReadFile(path), path, rows);
+    std::vector<Glyph> glyphs =
+        fontgen::ReadConsoleFont(ReadFile(path), path, rows);
+    fontgen::DrawDoubleBoxLines(glyphs);
+    return glyphs;
   } catch (const fontgen::FontError& error) {
     Fail(error.what());
   }

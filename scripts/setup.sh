@@ -12,7 +12,7 @@ build_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev
   console-setup-linux hershey-fonts-data gzip)
 # dpkg-shlibdeps (dpkg-dev) and file make the package's Depends list.
 package_packages=(dpkg-dev file binutils)
-test_packages=(libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev
+test_packages=(libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev libvterm-dev
   man-db bsdextrautils desktop-file-utils lintian appstream
   clang libclang-rt-14-dev)
 # The page: Debian's emscripten (its optimiser needs node-acorn, which it

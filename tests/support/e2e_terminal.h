@@ -1,6 +1,7 @@
-// A small terminal emulator for the end-to-end tests: it reads what the
-// program wrote to its pseudo-terminal and keeps the 80x25 cells, their
-// colours and the cursor, the way an xterm would show them.
+// A terminal emulator for the end-to-end tests, written by other hands
+// than the program's ANSI writer: libvterm (as in Neovim's terminal) reads
+// what the program wrote to its pseudo-terminal and keeps the 80x25
+// cells, their colours and the cursor, the way an xterm shows them.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,10 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+struct VTerm;
+struct VTermScreen;
+struct VTermState;
 
 namespace e2e {
 
@@ -19,6 +24,8 @@ class TerminalEmulator {
   static constexpr int Rows = 25;
   static constexpr int Columns = 80;
   static constexpr uint8_t DefaultColour = 255;
+  // A colour the PC has no number for (a 256-colour or direct one).
+  static constexpr uint8_t OtherColour = 254;
 
   struct Cell {
     char32_t ch = U' ';
@@ -29,22 +36,25 @@ class TerminalEmulator {
   };
 
   TerminalEmulator();
+  ~TerminalEmulator();
+  TerminalEmulator(const TerminalEmulator&) = delete;
+  TerminalEmulator& operator=(const TerminalEmulator&) = delete;
 
   // Takes bytes as the program wrote them; sequences may be split.
   void Feed(std::string_view bytes);
 
   // Fills every cell with ch in the default colours, as if the terminal
-  // showed something before the program started.
+  // showed something before the program started; the cursor stays.
   void FillWith(char32_t ch);
 
   // 1-based, as the console counts.
-  const Cell& At(int row, int column) const;
-  int CursorRow() const { return row_ + 1; }
-  int CursorColumn() const { return column_ + 1; }
+  Cell At(int row, int column) const;
+  int CursorRow() const;
+  int CursorColumn() const;
   bool CursorVisible() const { return cursorVisible_; }
   bool AlternateScreen() const { return alternate_; }
   // The colours that the next text would get.
-  const Cell& Pen() const { return pen_; }
+  Cell Pen() const;
 
   // The text of one row, or of length cells from a column on, as UTF-8.
   std::string RowText(int row) const;
@@ -58,40 +68,20 @@ class TerminalEmulator {
   const std::vector<std::string>& Unknown() const { return unknown_; }
 
   // The DOS colour number (0..15) a cell shows, as the program meant it:
-  // the default colours are light grey on black, bold brightens.
+  // the default colours are light grey on black, bold brightens;
+  // OtherColour for a colour the PC has no number for.
   static uint8_t DosForeground(const Cell& cell);
   static uint8_t DosBackground(const Cell& cell);
 
  private:
-  enum class State : uint8_t { Ground, Escape, Charset, Csi, Osc, OscEscape };
+  struct Callbacks;  // libvterm's, in the source file
+  friend struct Callbacks;
 
-  void Byte(uint8_t byte);
-  void Print(char32_t ch);
-  void Control(uint8_t byte);
-  void EscapeFinal(uint8_t byte);
-  void CsiFinal(uint8_t byte);
-  void Sgr();
-  void LineFeed();
-  void Erase(int row, int from, int to);
-  void ScrollUp();
-  int Param(size_t index, int fallback) const;
-
-  std::vector<Cell> cells_;
-  std::vector<Cell> savedCells_;  // the normal screen while the other shows
-  int row_ = 0, column_ = 0;
-  bool wrapPending_ = false;
-  int savedRow_ = 0, savedColumn_ = 0;
-  int scrollTop_ = 0, scrollBottom_ = Rows - 1;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  VTermState* state_ = nullptr;
   bool cursorVisible_ = true;
   bool alternate_ = false;
-  Cell pen_;
-
-  State state_ = State::Ground;
-  std::string sequence_;
-  std::vector<int> params_;
-  bool privateMarker_ = false;
-  char32_t utf8_ = 0;
-  int utf8Left_ = 0;
   std::vector<std::string> unknown_;
   std::string replies_;
 };

@@ -245,6 +245,7 @@ Image RenderIcon(int size) {
   const Image master =
       CutOut(platform::Pixels(), rgb, CubeViewArea, MasterSize);
   CloseGraph();
+  if (size == DrawnSize) return DrawIcon(rgb);
   return size == master.width ? master : Downscale(master, size, size);
 }
 

@@ -348,6 +348,9 @@ TEST_F(IconFiles, EverySizeIsWrittenAsASquareCubeOnAClearGround) {
       EXPECT_EQ(PixelAt(image, x, y).a, 0)
           << name << " corner " << x << ", " << y;
     }
+    // The window's icon comes from RenderIcon: the same as the file.
+    EXPECT_EQ(icon::RenderIcon(size).rgba, image.rgba)
+        << name << ": RenderIcon differs from the installed file";
     if (size == icon::DrawnSize) {
       EXPECT_EQ(image.rgba, icon::DrawIcon(rgb).rgba)
           << name << " is not the drawn icon";

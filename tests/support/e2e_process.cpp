@@ -297,6 +297,23 @@ bool PtyProcess::Resize(TerminalSize size) {
   return ioctl(master_, TIOCSWINSZ, &window) == 0;
 }
 
+std::string PtyProcess::PendingInput(milliseconds quiet) {
+  const int flags = fcntl(slave_, F_GETFL);
+  fcntl(slave_, F_SETFL, flags | O_NONBLOCK);
+  std::string pending;
+  const Clock::time_point limit = Clock::now() + DefaultWait;
+  while (Clock::now() < limit) {
+    pollfd fd = {slave_, POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(quiet.count())) <= 0) break;
+    char bytes[4096];
+    const ssize_t got = read(slave_, bytes, sizeof bytes);
+    if (got <= 0) break;
+    pending.append(bytes, static_cast<size_t>(got));
+  }
+  fcntl(slave_, F_SETFL, flags);
+  return pending;
+}
+
 termios PtyProcess::ModesNow() const {
   termios modes{};
   tcgetattr(slave_, &modes);

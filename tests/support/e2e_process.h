@@ -118,6 +118,10 @@ class PtyProcess {
 
   const termios& ModesBefore() const { return before_; }
   termios ModesNow() const;
+  // What is still waiting to be read on the terminal's input side, as a
+  // shell started now would read it: taken until nothing more comes for
+  // quiet.
+  std::string PendingInput(milliseconds quiet = milliseconds{300});
 
  private:
   void Open(TerminalSize size);

@@ -66,11 +66,18 @@ RealRun::RealRun(const std::string& binary, const RunOptions& options)
   } else {
     env.push_back("SDL_AUDIODRIVER=dummy");
   }
+  for (const std::string& change : options.environment) {
+    const std::string name = change.substr(0, change.find('='));
+    std::erase_if(env, [&](const std::string& entry) {
+      return entry.compare(0, name.size() + 1, name + "=") == 0;
+    });
+    if (change.find('=') != std::string::npos) env.push_back(change);
+  }
   // The terminal showed something before, and its cursor stood somewhere
   // in the middle, as it would after a few shell commands.
   screen_.FillWith(U'#');
   screen_.Feed("\x1b[12;40H");
-  process_ = std::make_unique<PtyProcess>(binary, env, TerminalSize{},
+  process_ = std::make_unique<PtyProcess>(binary, env, options.terminal,
                                           options.arguments);
 }
 

@@ -25,6 +25,10 @@ struct RunOptions {
   // enlarge the picture by there; pictures and clicks are in 640x480.
   ScreenSize screen = {Xvfb::ScreenWidth, Xvfb::ScreenHeight};
   int scale = 1;
+  TerminalSize terminal;  // the pseudo-terminal's size
+  // Changes to the program's environment: "NAME=value" sets a variable,
+  // "NAME" alone leaves it out.
+  std::vector<std::string> environment;
 };
 
 class RealRun {
@@ -42,6 +46,8 @@ class RealRun {
   // The X display the program's window is on.
   const std::string& Display() const { return xvfb_->Display(); }
   XClient::WindowId Window() const { return window_; }
+  // The X server's process, -1 without one; a test may end it.
+  pid_t XServerPid() const { return xvfb_ ? xvfb_->Pid() : -1; }
   const std::string& AudioFile() const { return audioFile_; }
 
   // Takes the terminal's output until done() holds or the time is up;

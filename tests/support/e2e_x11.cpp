@@ -57,14 +57,23 @@ std::string TitleOf(Display* display, Window window) {
   return title;
 }
 
+// A test may end the X server itself: the client's calls then fail
+// instead of ending the test program, as Xlib's own handlers would.
+int QuietIOError(Display*) {
+  return 0;
+}
+void KeepRunning(Display*, void*) {}
+
 }  // namespace
 
 XClient::XClient(const std::string& display) {
   XSetErrorHandler(CollectError);
+  XSetIOErrorHandler(QuietIOError);
   display_ = XOpenDisplay(display.c_str());
   if (display_ == nullptr) {
     throw std::runtime_error("cannot open X display " + display);
   }
+  XSetIOErrorExitHandler(display_, KeepRunning, nullptr);
   int event = 0, error = 0, major = 0, minor = 0;
   if (!XTestQueryExtension(display_, &event, &error, &major, &minor)) {
     XCloseDisplay(display_);

@@ -213,11 +213,14 @@ Terminal::Terminal()
   if (modes.inputTty) {
     termios raw = modes.original;
     // Every key as it is typed, unechoed; Ctrl-C and Ctrl-Z keep their
-    // signals, Ctrl-S and Ctrl-Q are keys, and output is sent unchanged.
+    // signals, Ctrl-S, Ctrl-Q and Ctrl-\ are keys, and output is sent
+    // unchanged.
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP |
                                           INLCR | IGNCR | ICRNL | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    // Ctrl-\ is a key too, as on the PC (28), not the quit signal.
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     modes.raw = raw;

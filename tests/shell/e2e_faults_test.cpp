@@ -1,0 +1,462 @@
+// The built program, tried as an unlucky user would: its X server gone,
+// its standard error closed, a paste during play, a job sent to the
+// background, keys of other scripts, small and dumb terminals, other
+// locales, output to a file. Each ends as cleanly as a quit.
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/e2e_session.h"
+
+namespace e2e {
+namespace {
+
+constexpr std::string_view LostLine =
+    "mirolaz: the connection to the display was lost";
+
+size_t Count(const std::string& text, std::string_view part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + part.size())) {
+    ++n;
+  }
+  return n;
+}
+
+// The console rows as plain lines, as a file or pipe should get them.
+std::string ConsoleLines(const ConsoleSnapshot& console) {
+  std::string out;
+  for (const auto& row : console.ch) {
+    std::string line;
+    size_t kept = 0;
+    for (uint8_t code : row) {
+      const char32_t c = Cp437ToUnicode(code);
+      if (c == U' ' || c == 0xA0 || code == 0) {
+        line += ' ';
+        continue;
+      }
+      if (c < 0x80) {
+        line += static_cast<char>(c);
+      } else if (c < 0x800) {
+        line += static_cast<char>(0xC0 | (c >> 6));
+        line += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        line += static_cast<char>(0xE0 | (c >> 12));
+        line += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        line += static_cast<char>(0x80 | (c & 0x3F));
+      }
+      kept = line.size();
+    }
+    line.resize(kept);
+    out += line + "\n";
+  }
+  return out;
+}
+
+ConsoleSnapshot NoMouseConsole() {
+  ScriptedOptions noPointer;
+  noPointer.backend.pointer = false;
+  return RunScripted([](const Picture&) { return std::nullopt; }, noPointer)
+      .console;
+}
+
+// Play has begun: the window shows the start-up picture.
+void StartPlay(RealRun& run) {
+  std::string why;
+  ASSERT_TRUE(run.OpenWindow(&why)) << why;
+  RunScripted([&](const Picture& scene) -> std::optional<Input> {
+    EXPECT_TRUE(run.WaitForPicture(scene, {}, &why, "start-up")) << why;
+    return std::nullopt;
+  });
+}
+
+void KillXServer(RealRun& run) {
+  ASSERT_GT(run.XServerPid(), 0);
+  kill(run.XServerPid(), SIGKILL);
+}
+
+// The X server dies: while the program plays, and while its window opens.
+TEST(E2eFaults, ALostDisplayRestoresTheTerminalAndSaysSo) {
+  for (bool duringPlay : {true, false}) {
+    const char* name = duringPlay ? "during play" : "while the window opens";
+    RealRun run(MIROLAZ_BINARY);
+    std::string why;
+    if (duringPlay) {
+      StartPlay(run);
+    } else {
+      ASSERT_TRUE(run.WaitForFrontPage(FrontPageConsole(), &why)) << why;
+      ASSERT_TRUE(run.TypeInTerminal(" "));
+      // As soon as the server has the window, before it is shown.
+      ASSERT_TRUE(run.WaitUntil(
+          [&] {
+            return run.X().FindWindow("Mirolaz") != 0 ||
+                   !run.Process().Running();
+          },
+          milliseconds{10000}))
+          << name;
+    }
+    KillXServer(run);
+    ASSERT_TRUE(run.WaitForExit(&why)) << name << ": " << why;
+    const int status = run.Process().Status();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
+        << name << ": " << DescribeStatus(status);
+    EXPECT_EQ(run.LeftBehind(), "") << name;
+    const std::string& out = run.Process().Transcript();
+    EXPECT_EQ(Count(out, LostLine), 1u) << name << ":\n" << out;
+    EXPECT_EQ(out.find("XIO"), std::string::npos) << name << ":\n" << out;
+  }
+}
+
+// The X server dies at the front page, where the program holds no
+// connection yet: after the key there is no display to be found.
+TEST(E2eFaults, ADisplayGoneAtTheFrontPageIsNoDisplay) {
+  RealRun run(MIROLAZ_BINARY);
+  std::string why;
+  ASSERT_TRUE(run.WaitForFrontPage(FrontPageConsole(), &why)) << why;
+  KillXServer(run);
+  int ended = 0;
+  waitpid(run.XServerPid(), &ended, 0);
+  ASSERT_TRUE(run.TypeInTerminal(" "));
+  ASSERT_TRUE(run.WaitForExit(&why)) << why;
+  EXPECT_EQ(DescribeStatus(run.Process().Status()), "exit code 0");
+  EXPECT_EQ(run.LeftBehind(), "");
+  EXPECT_EQ(run.Screen().Text(1, 1, 25), "Mouse driver not present.");
+  EXPECT_EQ(run.Screen().Text(2, 1, 20), "Terminating program.");
+  EXPECT_NE(run.Screen().RowText(3).find(
+                "mirolaz: no X11 or Wayland display was found (DISPLAY=:"),
+            std::string::npos)
+      << run.Screen().Dump();
+  EXPECT_NE(run.Screen().RowText(3).find(" unreachable)"), std::string::npos)
+      << run.Screen().Dump();
+}
+
+// Started with standard error closed (mirolaz 2>&-): the X connection must
+// not take its place.
+TEST(E2eFaults, ClosedStandardErrorStillPlaysAndQuits) {
+  RunOptions options;
+  options.arguments = {"-c", "exec \"$0\" 2>&-", MIROLAZ_BINARY};
+  RealRun run("/bin/sh", options);
+  StartPlay(run);
+  ASSERT_TRUE(run.Key(27));
+  std::string why;
+  ASSERT_TRUE(run.WaitForExit(&why)) << why;
+  EXPECT_EQ(DescribeStatus(run.Process().Status()), "exit code 0");
+  EXPECT_EQ(run.LeftBehind(), "");
+}
+
+// More pasted into the terminal during play than the line discipline holds
+// must not reach the shell after the quit.
+TEST(E2eFaults, APasteDuringPlayDoesNotReachTheShell) {
+  RealRun run(MIROLAZ_BINARY);
+  StartPlay(run);
+  std::string paste;
+  for (int i = 0; paste.size() < 12000; ++i) {
+    paste += "echo PASTED_" + std::to_string(i) + "\n";
+  }
+  ASSERT_TRUE(run.TypeInTerminal(paste));
+  ASSERT_TRUE(run.Key(27));
+  std::string why;
+  ASSERT_TRUE(run.WaitForExit(&why)) << why;
+  EXPECT_EQ(DescribeStatus(run.Process().Status()), "exit code 0");
+  const std::string left = run.Process().PendingInput();
+  EXPECT_EQ(left.size(), 0u)
+      << Count(left, "echo") << " pasted lines would run as commands";
+  EXPECT_EQ(run.LeftBehind(), "");
+}
+
+// Keys of other scripts, Alt and Ctrl combinations at "Press any key ...":
+// every key continues.
+TEST(E2eFaults, EveryKeyLeavesTheFrontPage) {
+  const struct {
+    const char* name;
+    const char* bytes;
+  } keys[] = {
+      {"Cyrillic zhe", "\xd0\xb6"},
+      {"Greek lambda", "\xce\xbb"},
+      {"o double acute", "\xc5\x91"},
+      {"euro", "\xe2\x82\xac"},
+      {"l stroke", "\xc5\x82"},
+      {"a Chinese character", "\xe4\xb8\xad"},
+      {"an emoji", "\xf0\x9f\x98\x80"},
+      {"e acute in ISO-8859-1", "\xe9"},
+      {"Ctrl-\\", "\x1c"},
+      {"Ctrl-]", "\x1d"},
+      {"Ctrl-6", "\x1e"},
+      {"Alt-a",
+       "\x1b"
+       "a"},
+  };
+  for (const auto& key : keys) {
+    RunOptions options;
+    options.display = false;
+    RealRun run(MIROLAZ_BINARY, options);
+    std::string why;
+    ASSERT_TRUE(run.WaitForFrontPage(FrontPageConsole(), &why))
+        << key.name << ": " << why;
+    ASSERT_TRUE(run.TypeInTerminal(key.bytes));
+    ASSERT_TRUE(run.WaitForExit(&why)) << key.name << ": " << why;
+    EXPECT_EQ(DescribeStatus(run.Process().Status()), "exit code 0")
+        << key.name;
+    EXPECT_EQ(run.Screen().Text(1, 1, 25), "Mouse driver not present.")
+        << key.name;
+    EXPECT_EQ(run.LeftBehind(), "") << key.name;
+  }
+}
+
+// A terminal smaller than 80x25: the line that says so at the top, nothing
+// outside the terminal, "Press any key ..." on it; a resize to 80x25 draws
+// the page whole.
+TEST(E2eFaults, ASmallTerminalSaysSoAndIsRedrawnWhenLarger) {
+  const TerminalSize sizes[] = {{20, 60}, {24, 80}, {25, 79}, {10, 40}};
+  for (const TerminalSize& size : sizes) {
+    const std::string name =
+        std::to_string(size.columns) + "x" + std::to_string(size.rows);
+    RunOptions options;
+    options.display = false;
+    options.terminal = size;
+    RealRun run(MIROLAZ_BINARY, options);
+    TerminalEmulator& screen = run.Screen();
+    const std::string notice =
+        "Mirolaz needs a terminal of 80\u00D725; this one is " +
+        std::to_string(size.columns) + "\u00D7" + std::to_string(size.rows);
+    auto prompt = [&]() -> bool {
+      for (int row = 2; row <= size.rows; ++row) {
+        if (screen.RowText(row).find("Press any key ...") !=
+            std::string::npos) {
+          return true;
+        }
+      }
+      return false;
+    };
+    // The notice as far as the terminal is wide.
+    std::string shown;
+    int characters = 0;
+    for (char c : notice) {
+      const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      if (starts && ++characters > size.columns) break;
+      shown += c;
+    }
+    ASSERT_TRUE(run.WaitUntil([&] {
+      return (screen.RowText(1).starts_with(shown) && prompt()) ||
+             !run.Process().Running();
+    })) << name
+        << ":\n"
+        << screen.Dump();
+    // Nothing beyond the terminal's edges.
+    std::string outside;
+    for (int row = 1; row <= TerminalEmulator::Rows; ++row) {
+      for (int column = 1; column <= TerminalEmulator::Columns; ++column) {
+        if (row <= size.rows && column <= size.columns) continue;
+        if (screen.At(row, column).ch != U' ') {
+          outside +=
+              " (" + std::to_string(row) + "," + std::to_string(column) + ")";
+        }
+      }
+    }
+    EXPECT_EQ(outside, "") << name << ": written outside the terminal:\n"
+                           << screen.Dump();
+    EXPECT_LE(screen.CursorRow(), size.rows) << name;
+    EXPECT_LE(screen.CursorColumn(), size.columns) << name;
+
+    ASSERT_TRUE(run.Process().Resize({25, 80}));
+    std::string why;
+    EXPECT_TRUE(run.WaitForFrontPage(FrontPageConsole(), &why))
+        << name << ": " << why;
+    ASSERT_TRUE(run.TypeInTerminal(" "));
+    EXPECT_EQ(run.EndDifference(NoMouseConsole()).find("exit code"),
+              std::string::npos)
+        << name;
+  }
+}
+
+// TERM=dumb or unset: the page as plain lines, without a single escape;
+// a locale that is not UTF-8: ASCII stand-ins for the box.
+TEST(E2eFaults, TheTerminalTypeAndTheLocaleAreHeeded) {
+  const struct {
+    const char* name;
+    std::vector<std::string> environment;
+    bool escapes;
+    bool utf8;
+  } cases[] = {
+      {"TERM=dumb", {"TERM=dumb"}, false, true},
+      {"TERM unset", {"TERM"}, false, true},
+      {"LANG=C", {"LANG=C"}, true, false},
+      {"no locale at all", {"LANG"}, true, false},
+      {"ISO-8859-1", {"LANG=de_DE.ISO-8859-1"}, true, false},
+      {"LC_ALL=C over a UTF-8 LANG", {"LC_ALL=C"}, true, false},
+      {"TERM=dumb and LANG=C", {"TERM=dumb", "LANG=C"}, false, false},
+  };
+  const std::string frontPage = ConsoleLines(FrontPageConsole());
+  for (const auto& c : cases) {
+    RunOptions options;
+    options.display = false;
+    options.environment = c.environment;
+    RealRun run(MIROLAZ_BINARY, options);
+    PtyProcess& process = run.Process();
+    ASSERT_TRUE(process.ReadUntil("Press any key ...")) << c.name;
+    // Give the page time to be complete before the key.
+    process.ReadUntil("no such text", 0, milliseconds{300});
+    ASSERT_TRUE(run.TypeInTerminal(" "));
+    ASSERT_TRUE(process.WaitForExit()) << c.name;
+    EXPECT_EQ(DescribeStatus(process.Status()), "exit code 0") << c.name;
+    const std::string& out = process.Transcript();
+    const size_t escapes = Count(out, "\x1b");
+    if (c.escapes) {
+      EXPECT_GT(escapes, 0u) << c.name;
+    } else {
+      EXPECT_EQ(escapes, 0u) << c.name << ":\n" << out;
+      if (c.utf8) {
+        // Line for line as the console holds them, each ended by CR LF.
+        std::string lines;
+        for (char ch : frontPage) {
+          lines += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+        }
+        EXPECT_EQ(out.substr(0, lines.size()), lines) << c.name;
+      }
+    }
+    bool ascii = true;
+    for (char ch : out) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+    EXPECT_EQ(ascii, !c.utf8) << c.name;
+    if (!c.utf8) {
+      EXPECT_NE(out.find("+===="), std::string::npos) << c.name;
+      EXPECT_NE(out.find("+  Mirolaz (V1.0)  +"), std::string::npos) << c.name;
+      EXPECT_NE(out.find("|"), std::string::npos) << c.name;
+    }
+  }
+}
+
+// Standard output to a file: the page as plain lines once it is complete
+// and once at the end, compared with the console's rows.
+TEST(E2eFaults, AFileGetsThePageAsPlainLinesTwice) {
+  TempDir dir;
+  const std::string file = dir.File("out.txt");
+  RunOptions options;
+  options.display = false;
+  options.arguments = {"-c", "exec \"$0\" > \"$1\"", MIROLAZ_BINARY, file};
+  RealRun run("/bin/sh", options);
+  // The file holds the page once the program waits for its key.
+  std::string written;
+  ASSERT_TRUE(run.WaitUntil([&] {
+    std::ifstream in(file, std::ios::binary);
+    written.assign(std::istreambuf_iterator<char>(in), {});
+    return written.size() >= ConsoleLines(FrontPageConsole()).size();
+  })) << written;
+  EXPECT_EQ(written, ConsoleLines(FrontPageConsole()));
+  ASSERT_TRUE(run.TypeInTerminal(" "));
+  std::string why;
+  ASSERT_TRUE(run.WaitForExit(&why)) << why;
+  EXPECT_EQ(DescribeStatus(run.Process().Status()), "exit code 0");
+  std::ifstream in(file, std::ios::binary);
+  written.assign(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(written,
+            ConsoleLines(FrontPageConsole()) + ConsoleLines(NoMouseConsole()));
+  EXPECT_EQ(run.LeftBehind(), "");
+}
+
+// A job control shell in miniature: it runs the program in the foreground,
+// and when the program stops, takes the terminal back, says so and
+// continues it in the background. Its exit code tells how the program
+// ended: 0 to 125 its own exit code, 126 stopped again, 127 something
+// else.
+int MiniShell(const std::string& binary, const std::vector<std::string>& env) {
+  signal(SIGTTOU, SIG_IGN);
+  signal(SIGTTIN, SIG_IGN);
+  signal(SIGTSTP, SIG_IGN);
+  std::vector<char*> envp;
+  for (const std::string& entry : env) {
+    envp.push_back(const_cast<char*>(entry.c_str()));
+  }
+  envp.push_back(nullptr);
+  const pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    signal(SIGTTIN, SIG_DFL);
+    signal(SIGTSTP, SIG_DFL);
+    char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
+    execve(binary.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  setpgid(job, job);
+  tcsetpgrp(STDIN_FILENO, job);
+  int status = 0;
+  if (waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) {
+    return 127;
+  }
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  const char mark[] = "[1]+ Stopped; bg; $ ";
+  if (write(STDOUT_FILENO, mark, sizeof mark - 1) < 0) return 127;
+  kill(-job, SIGCONT);
+  if (waitpid(job, &status, WUNTRACED) != job) return 127;
+  if (WIFSTOPPED(status)) {
+    kill(-job, SIGKILL);
+    waitpid(job, &status, 0);
+    return 126;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 127;
+}
+
+// Ctrl-Z during play, bg, then ESC in the window: the job neither stops on
+// the terminal nor draws over what the shell shows.
+TEST(E2eFaults, ABackgroundJobNeitherBlocksNorDrawsOverTheShell) {
+  Xvfb server;
+  XClient x(server.Display());
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TERM=xterm",
+                                  "LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy",
+                                  "DISPLAY=" + server.Display()};
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) {
+      env.push_back(std::string(name) + "=" + value);
+    }
+  }
+  const std::string binary = MIROLAZ_BINARY;
+  PtyProcess shell([&] { return MiniShell(binary, env); });
+  ASSERT_TRUE(shell.ReadUntil("Press any key ...")) << shell.Transcript();
+  shell.ReadUntil("no such text", 0, milliseconds{200});
+  ASSERT_TRUE(shell.Write(" "));
+  XClient::WindowId window = 0;
+  XClient::Geometry geometry;
+  const Clock::time_point limit = Clock::now() + DefaultWait;
+  while (Clock::now() < limit) {
+    shell.Read(10);
+    window = x.FindWindow("Mirolaz");
+    if (window != 0 && x.GetGeometry(window, geometry) && geometry.viewable) {
+      break;
+    }
+  }
+  ASSERT_NE(window, 0u) << "no window";
+  x.Focus(window);
+  shell.ReadUntil("no such text", 0, milliseconds{300});
+
+  ASSERT_TRUE(shell.Write("\x1a"));  // Ctrl-Z
+  const std::optional<size_t> mark = shell.ReadUntil("Stopped; bg; $ ");
+  ASSERT_TRUE(mark) << shell.Transcript();
+  shell.ReadUntil("no such text", 0, milliseconds{300});
+  x.Focus(window);
+  ASSERT_TRUE(x.Key(XK_Escape));
+  ASSERT_TRUE(shell.WaitForExit()) << "the shell waits for ever";
+  const int status = shell.Status();
+  ASSERT_TRUE(WIFEXITED(status)) << DescribeStatus(status);
+  EXPECT_NE(WEXITSTATUS(status), 126)
+      << "the job stopped on the terminal in the background";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string after =
+      shell.Transcript().substr(*mark + std::strlen("Stopped; bg; $ "));
+  EXPECT_EQ(after, "") << "the background job wrote over the shell";
+}
+
+}  // namespace
+}  // namespace e2e

@@ -553,6 +553,7 @@ double Median(std::vector<double> values) {
 double MedianOf(const std::vector<RunFigures>& runs,
                 const std::function<double(const RunFigures&)>& figure) {
   std::vector<double> values;
+  values.reserve(runs.size());
   for (const RunFigures& run : runs) values.push_back(figure(run));
   return Median(values);
 }

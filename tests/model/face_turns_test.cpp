@@ -374,8 +374,11 @@ TEST_F(FaceTurnTest, TheTurnCueSoundsBetweenTheMoveAndTheRepaint) {
           }
         }
         if (!state.empty() || !shown.empty()) {
-          seen.push_back("at " + std::to_string(hz) + " Hz state:" + state +
-                         " repainted:" + shown);
+          std::string line = "at " + std::to_string(hz) + " Hz state:";
+          line += state;
+          line += " repainted:";
+          line += shown;
+          seen.push_back(line);
         }
       };
       const size_t tones = backend.SpeakerLog().size();

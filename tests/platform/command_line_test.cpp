@@ -17,6 +17,7 @@ platform::CommandLine Read(const std::vector<std::string>& words) {
   std::vector<std::string> copies = {"mirolaz"};
   copies.insert(copies.end(), words.begin(), words.end());
   std::vector<char*> argv;
+  argv.reserve(copies.size() + 1);
   for (std::string& word : copies) argv.push_back(word.data());
   argv.push_back(nullptr);
   return platform::ReadCommandLine(static_cast<int>(copies.size()),

@@ -34,12 +34,14 @@ Outcome RunProgram(const std::vector<std::string>& words,
   std::vector<std::string> args = {MIROLAZ_BINARY};
   args.insert(args.end(), words.begin(), words.end());
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   // No display, so that a line the program accepts ends at once.
   std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
                                   "SDL_AUDIODRIVER=dummy"};
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (std::string& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);
 

@@ -369,8 +369,7 @@ TEST(E2eHarnessProcesses, XvfbHasTheScreenAskedFor) {
 // what the parent had not written yet.
 int TellTheTerminalSize() {
   char line[64];
-  ssize_t got;
-  while ((got = read(STDIN_FILENO, line, sizeof line)) > 0) {
+  while (read(STDIN_FILENO, line, sizeof line) > 0) {
     if (line[0] == 'q') return 3;
     winsize size = {};
     ioctl(STDIN_FILENO, TIOCGWINSZ, &size);

@@ -27,7 +27,7 @@ ScriptedResult ExpectTheScriptedPictures(RealRun& run, bool soundAtStart,
                                          std::vector<Picture>* seen = nullptr) {
   SoundAtStart = soundAtStart;
   size_t handled = 0;
-  const ScriptedResult result =
+  ScriptedResult result =
       RunScripted([&](const Picture& now) -> std::optional<Input> {
         const std::string step =
             name + ", " +

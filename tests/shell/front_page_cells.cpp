@@ -103,7 +103,7 @@ std::vector<CellRegion> MessageScreenRegions(
     const std::vector<std::string>& lines) {
   std::vector<CellRegion> regions;
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string line = lines[i];
+    const std::string& line = lines[i];
     const int row = static_cast<int>(i) + 1;
     regions.push_back({"message line " + std::to_string(row), row, row, 1, 80,
                        [line](int, int column) {

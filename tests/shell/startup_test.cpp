@@ -36,7 +36,7 @@ std::string OutputAfterPrompt(const platform::ScriptedBackend& backend) {
   return out.substr(at + prompt.size());
 }
 
-Options With(std::function<void(Options&)> change) {
+Options With(const std::function<void(Options&)>& change) {
   Options options;
   change(options);
   return options;

@@ -8,6 +8,8 @@ namespace {
 
 struct Vec {
   int x, y, z;
+  // clang-tidy 14 takes the defaulted comparison's own 0 for a null pointer.
+  // NOLINTNEXTLINE(modernize-use-nullptr)
   auto operator<=>(const Vec&) const = default;
 };
 

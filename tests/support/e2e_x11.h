@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
-struct _XDisplay;
+// Xlib's own name for a Display, declared so that Xlib's header stays in
+// the .cpp.
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier)
 
 namespace e2e {
 

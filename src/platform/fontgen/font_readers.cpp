@@ -35,7 +35,7 @@ bool KeepInkInCell(const std::vector<BgiStrokeOp>& ops, BgiStrokeGlyph& glyph) {
   }
   const int leftBearing = std::max(0, inkLeft - glyph.left);
   const int rightBearing = std::max(0, glyph.right - inkRight);
-  int right = glyph.right, left = glyph.left;
+  int right = int{glyph.right}, left = int{glyph.left};
   if (right < inkRight) right = inkRight + leftBearing;
   if (left > inkLeft) left = inkLeft - rightBearing;
   if (right > INT8_MAX || left < INT8_MIN) return false;

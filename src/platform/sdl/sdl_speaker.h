@@ -10,7 +10,7 @@
 
 namespace platform {
 
-class SdlAudioOutput : public AudioOutput {
+class SdlAudioOutput final : public AudioOutput {
  public:
   SdlAudioOutput() = default;
   ~SdlAudioOutput() override;

@@ -33,6 +33,7 @@
 #include "support/e2e_session.h"
 #include "support/e2e_terminal.h"
 #include "support/e2e_x11.h"
+#include "support/known_screen.h"
 
 // Last: Xlib defines macros (Status, None) that the harness's names clash
 // with.
@@ -54,14 +55,9 @@ constexpr milliseconds ClickSpacing{300};
 constexpr milliseconds LatencySpacing{400};
 constexpr milliseconds WaitLimit{10000};
 
-struct Point {
-  int x, y;
-};
+using known::Point;
 constexpr Point SoundButton = {385, 11};
-constexpr Point Face3Centre = {514, 304};
-// Faces 3, 1, 6 in view B and 4, 5, 2 in view A.
-constexpr Point FaceCentres[6] = {{514, 304}, {476, 212}, {401, 279},
-                                  {200, 125}, {87, 137},  {162, 224}};
+constexpr Point Face3Centre = known::ClickedCentre[0];
 // Where the probe for the click latency is looked for: the big views.
 constexpr e2e::Rect BigViews[] = {{364, 179, 589, 379}, {50, 50, 275, 250}};
 
@@ -242,7 +238,8 @@ Reference MakeReference() {
   }
   for (int i = 0; i < CountedMoves; ++i) {
     reference.inputs.push_back(FaceClick("move " + std::to_string(i + 1),
-                                         FaceCentres[i % 6], (i / 6) % 2 == 0));
+                                         known::ClickedCentre[i % 6],
+                                         (i / 6) % 2 == 0));
   }
   std::vector<e2e::Picture> firstPictures;
   size_t next = 0;
@@ -521,7 +518,7 @@ class ProgramRun {
     for (int i = 0; i < CountedMoves; ++i) {
       const auto due = start + ClickSpacing * i;
       Pause(std::chrono::duration_cast<milliseconds>(due - Clock::now()));
-      ClickAt(FaceCentres[i % 6], (i / 6) % 2 == 0 ? 1 : 2);
+      ClickAt(known::ClickedCentre[i % 6], (i / 6) % 2 == 0 ? 1 : 2);
     }
     // The last repaint and the wait after the last press.
     Pause(ClickSpacing + milliseconds(200));

@@ -17,23 +17,7 @@ constexpr int Clicks = 100;
 constexpr int SpacingMs = 300;
 
 TEST(E2eClicks, AHundredQuickClicksAreAHundredTurns) {
-  struct Centre {
-    int x, y;
-  };
-  // Faces 3, 1, 6 in view B and 4, 5, 2 in view A.
-  constexpr Centre centres[6] = {{514, 304}, {476, 212}, {401, 279},
-                                 {200, 125}, {87, 137},  {162, 224}};
-  // SOUND first, so that a turn takes no longer than its repaint; a miss
-  // last, which shows that no click is still to be handled.
-  std::vector<Input> inputs;
-  inputs.push_back(ClickInput("SOUND, now off", 385, 11, 1));
-  for (int i = 0; i < Clicks; ++i) {
-    const Centre c = centres[i % 6];
-    const uint8_t button = (i / 6) % 2 == 0 ? 1 : 2;
-    inputs.push_back(
-        ClickInput("click " + std::to_string(i + 1), c.x, c.y, button));
-  }
-  inputs.push_back(ClickInput("a miss", 320, 420, 1));
+  const std::vector<Input> inputs = QuickClickInputs(Clicks);
 
   RealRun run(MIROLAZ_BINARY);
   std::string why;

@@ -257,6 +257,19 @@ Input KeyInput(std::string name, uint8_t code) {
   return input;
 }
 
+std::vector<Input> QuickClickInputs(int clicks) {
+  std::vector<Input> inputs;
+  inputs.push_back(ClickInput("SOUND, now off", 385, 11, 1));
+  for (int i = 0; i < clicks; ++i) {
+    const known::Point c = known::ClickedCentre[i % 6];
+    const uint8_t button = (i / 6) % 2 == 0 ? 1 : 2;
+    inputs.push_back(
+        ClickInput("click " + std::to_string(i + 1), c.x, c.y, button));
+  }
+  inputs.push_back(ClickInput("a miss", 320, 420, 1));
+  return inputs;
+}
+
 Input CloseWindowInput(std::string name) {
   Input input;
   input.name = std::move(name);

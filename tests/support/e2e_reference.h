@@ -81,6 +81,10 @@ struct Input {
 Input ClickInput(std::string name, int x, int y, uint8_t buttons);
 Input KeyInput(std::string name, uint8_t code);
 Input CloseWindowInput(std::string name);
+// SOUND off, so that a turn takes no longer than its repaint; clicks on
+// the face centres in turn, six left, six right, and so on; a miss last,
+// which shows that no click is still to be handled.
+std::vector<Input> QuickClickInputs(int clicks);
 
 struct ScriptedOptions {
   platform::ScriptedBackend::Options backend;

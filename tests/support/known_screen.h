@@ -38,6 +38,11 @@ constexpr Point NetSeed(int face, int slot) {
   return {NetSquare[face].x + offset.x, NetSquare[face].y + offset.y};
 }
 
+// Points well inside each face's centre sticker, as a user clicks them:
+// faces 3, 1, 6 in view B and 4, 5, 2 in view A, in that order.
+constexpr Point ClickedCentre[6] = {{514, 304}, {476, 212}, {401, 279},
+                                    {200, 125}, {87, 137},  {162, 224}};
+
 // The value fields: a white bar, and the text in colour 13 from its point.
 struct Field {
   Box bar;

@@ -12,7 +12,9 @@ namespace e2e {
 
 namespace {
 
-constexpr long RemoveState = 0, AddState = 1, ToggleState = 2;
+// _NET_WM_STATE's actions: 0 removes (the rest of the cases), 1 adds,
+// 2 toggles.
+constexpr long AddState = 1, ToggleState = 2;
 
 bool Ignored(const std::vector<Rect>& ignore, int x, int y) {
   return std::any_of(ignore.begin(), ignore.end(), [&](const Rect& r) {

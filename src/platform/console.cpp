@@ -8,7 +8,7 @@
 
 uint16_t LastMode = CO80;
 bool DirectVideo = true;
-uint8_t TextAttr = 0x07;
+uint8_t TextAttr = platform::NormalAttr;
 
 namespace platform {
 

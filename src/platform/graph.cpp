@@ -40,8 +40,8 @@ constexpr int StrokeReferenceSize = 4;
 struct Settings {
   std::array<int8_t, 16> palette = DefaultPalette;
   uint8_t backgroundEntry = 0;  // the palette entry that colour 0 shows
-  uint8_t drawColour = 15;
-  uint8_t fillColour = 15;
+  uint8_t drawColour = White;
+  uint8_t fillColour = White;
   uint16_t fillPattern = SolidFill;
   bool thickLines = false;
   uint16_t textFont = DefaultFont;

@@ -10,6 +10,7 @@
 
 #include "platform/console_picture.h"
 #include "support/e2e_reference.h"
+#include "support/play_along.h"
 #include "support/scramble_follow.h"
 #include "web/web_page.h"
 
@@ -20,9 +21,6 @@ using e2e::ClickInput;
 using e2e::Input;
 using e2e::KeyInput;
 using e2e::Picture;
-
-constexpr uint8_t Left = 1;
-constexpr uint8_t Right = 2;
 
 // Waits until the canvas shows a finished scramble and returns the scripted
 // picture of the same cube and count.
@@ -47,66 +45,30 @@ std::optional<Picture> FollowPageScramble(PageRun& run,
 }
 
 TEST(WebPlay, ClicksCommandsKeysAndScrambleShowWhatTheScriptedRunShows) {
-  const std::vector<Input> inputs = {
-      ClickInput("left click on face 3 in view B", 514, 304, Left),
-      ClickInput("right click on face 4 in view A", 200, 125, Right),
-      ClickInput("left click on face 5 in view A", 87, 137, Left),
-      ClickInput("right click on face 1 in view B", 476, 212, Right),
-      ClickInput("a miss on the background, with its red hint", 320, 420, Left),
-      ClickInput("UNDO", 274, 11, Left),
-      ClickInput("SOUND, now off", 385, 11, Left),
-      ClickInput("left click on face 6 in view B", 401, 279, Left),
-      ClickInput("SOUND, now on", 385, 11, Left),
-      ClickInput("right click on face 2 in view A", 162, 224, Right),
-      ClickInput("RESET", 168, 11, Left),
-      ClickInput("left click on face 5 after RESET", 87, 137, Left),
-      ClickInput("right click on face 1 after RESET", 476, 212, Right),
-      ClickInput("UNDO of the face 1 turn", 274, 11, Left),
-      KeyInput("a key with the pointer over UNDO: the face 5 turn", 'x'),
-      ClickInput("SCRAMBLE", 519, 11, Left),
-      ClickInput("left click on face 3 after the scramble", 514, 304, Left),
-      ClickInput("UNDO after the scramble", 274, 11, Left),
-      ClickInput("RESET after the scramble", 168, 11, Left),
-      KeyInput("ESC", 27),
-  };
+  std::vector<Input> inputs = e2e::PlayInputsUpToReset();
+  for (const Input& input : {
+           ClickInput("left click on face 5 after RESET", 87, 137, 1),
+           ClickInput("right click on face 1 after RESET", 476, 212, 2),
+           ClickInput("UNDO of the face 1 turn", 274, 11, 1),
+           KeyInput("a key with the pointer over UNDO: the face 5 turn", 'x'),
+       }) {
+    inputs.push_back(input);
+  }
+  for (const Input& input : e2e::PlayInputsFromScramble()) {
+    inputs.push_back(input);
+  }
   PageRun run;
   std::string why;
   ASSERT_TRUE(run.Open(&why)) << why;
   run.Key(' ');
 
   size_t handled = 0;
-  Picture before;
-  const e2e::ScriptedResult result =
-      e2e::RunScripted([&](const Picture& now) -> std::optional<Input> {
-        const std::string name =
-            handled == 0 ? "start-up" : inputs[handled - 1].name;
-        Picture expected = now;
-        if (name == "SCRAMBLE") {
-          const auto followed = FollowPageScramble(run, now.palette, &why);
-          if (!followed) {
-            ADD_FAILURE() << why;
-            return std::nullopt;
-          }
-          expected = *followed;
-        }
-        // Each input must change the picture, or the wait below could not
-        // tell that the page has handled it.
-        if (handled > 0 &&
-            e2e::SamePicture(expected, before, {e2e::ElapsedTimeField})) {
-          ADD_FAILURE() << "the test's input \"" << name
-                        << "\" changes nothing visible";
-        }
-        if (!run.WaitForPicture(expected, {e2e::ElapsedTimeField}, &why,
-                                name)) {
-          ADD_FAILURE() << why;
-          return std::nullopt;
-        }
-        if (handled == inputs.size()) return std::nullopt;
-        before = expected;
-        const Input& input = inputs[handled++];
-        run.Send(input);
-        return input;
-      });
+  const e2e::ScriptedResult result = e2e::PlayAlong(
+      run, inputs,
+      [&run](const e2e::Palette& palette, std::string* failure) {
+        return FollowPageScramble(run, palette, failure);
+      },
+      &handled);
   ASSERT_EQ(handled, inputs.size()) << "the run stopped early";
   ASSERT_EQ(result.exitCode, 0) << "the scripted run did not end on ESC";
 

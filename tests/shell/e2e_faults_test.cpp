@@ -365,6 +365,50 @@ TEST(E2eFaults, AFileGetsThePageAsPlainLinesTwice) {
   EXPECT_EQ(run.LeftBehind(), "");
 }
 
+// In the window: Alt and a letter is two inputs, as the PC's 0 and scan
+// code were (over UNDO, two moves undone); a key of another script is a
+// key (over QUIT, it quits).
+TEST(E2eFaults, WindowKeysActAsThePcsKeys) {
+  const std::vector<Input> inputs = {
+      ClickInput("left click on face 3 in view B", 514, 304, 1),
+      ClickInput("right click on face 4 in view A", 200, 125, 2),
+      ClickInput("left click on face 5 in view A", 87, 137, 1),
+      ClickInput("UNDO", 274, 11, 1),
+      KeyInput("Alt-A over UNDO, its 0", 0),
+      KeyInput("Alt-A over UNDO, its scan code", 30),
+  };
+  RealRun run(MIROLAZ_BINARY);
+  std::string why;
+  ASSERT_TRUE(run.OpenWindow(&why)) << why;
+  size_t handled = 0;
+  RunScripted([&](const Picture& now) -> std::optional<Input> {
+    // Between the two codes of Alt-A the window has nothing to show.
+    if (handled != 5) {
+      const std::string name =
+          handled == 0 ? "start-up" : inputs[handled - 1].name;
+      EXPECT_TRUE(run.WaitForPicture(now, {ElapsedTimeField}, &why, name))
+          << why;
+    }
+    if (handled == inputs.size()) return std::nullopt;
+    const Input& input = inputs[handled++];
+    if (handled <= 4) {
+      EXPECT_TRUE(run.Send(input)) << input.name;
+    } else if (handled == 5) {
+      EXPECT_TRUE(run.X().Key(XK_a, XK_Alt_L)) << "Alt-A";
+    }
+    return input;
+  });
+  ASSERT_EQ(handled, inputs.size());
+
+  run.MovePointer(53, 11);  // QUIT
+  run.WaitUntil([] { return false; }, milliseconds{300});
+  ASSERT_TRUE(run.X().Key(XK_Cyrillic_zhe)) << "no spare key for the letter";
+  ASSERT_TRUE(run.WaitForExit(&why))
+      << "a key of another script did not act on QUIT: " << why;
+  EXPECT_EQ(DescribeStatus(run.Process().Status()), "exit code 0");
+  EXPECT_EQ(run.LeftBehind(), "");
+}
+
 // A job control shell in miniature: it runs the program in the foreground,
 // and when the program stops, takes the terminal back, says so and
 // continues it in the background. Its exit code tells how the program

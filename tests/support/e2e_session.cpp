@@ -270,6 +270,11 @@ void RealRun::Click(int x, int y, uint8_t buttons) {
   }
 }
 
+void RealRun::MovePointer(int x, int y) {
+  x_->MovePointer(geometry_.rootX + x * scale_ + scale_ / 2,
+                  geometry_.rootY + y * scale_ + scale_ / 2);
+}
+
 bool RealRun::Key(uint8_t code) {
   const unsigned long keysym = KeysymOf(code);
   return keysym != 0 && x_->Key(keysym);

@@ -76,6 +76,8 @@ class RealRun {
 
   // Window coordinates; press and release back to back.
   void Click(int x, int y, uint8_t buttons);
+  // The pointer to window coordinates, no button.
+  void MovePointer(int x, int y);
   bool Key(uint8_t code);
   void CloseWindow();
   // Gives the input to the window; false when it cannot be sent.

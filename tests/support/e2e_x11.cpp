@@ -198,11 +198,34 @@ void XClient::Button(unsigned button, bool down) {
   XFlush(display_);
 }
 
-bool XClient::Key(unsigned long keysym) {
-  const KeyCode code = XKeysymToKeycode(display_, keysym);
-  if (code == 0) return false;
+bool XClient::Key(unsigned long keysym, unsigned long modifier) {
+  KeyCode code = XKeysymToKeycode(display_, keysym);
+  if (code == 0) {
+    // A spare key of the keyboard map (one without keysyms) takes it; the
+    // clients learn of the change by MappingNotify before the press.
+    int first = 0, last = 0, perKey = 0;
+    XDisplayKeycodes(display_, &first, &last);
+    KeySym* map = XGetKeyboardMapping(display_, static_cast<KeyCode>(first),
+                                      last - first + 1, &perKey);
+    for (int key = last; key >= first && code == 0 && map != nullptr; --key) {
+      bool spare = true;
+      for (int i = 0; i < perKey; ++i) {
+        spare = spare && map[(key - first) * perKey + i] == NoSymbol;
+      }
+      if (spare) code = static_cast<KeyCode>(key);
+    }
+    if (map != nullptr) XFree(map);
+    if (code == 0) return false;
+    KeySym both[2] = {keysym, keysym};
+    XChangeKeyboardMapping(display_, code, 2, both, 1);
+    XSync(display_, False);
+  }
+  const KeyCode held = modifier == 0 ? 0 : XKeysymToKeycode(display_, modifier);
+  if (modifier != 0 && held == 0) return false;
+  if (held != 0) XTestFakeKeyEvent(display_, held, True, CurrentTime);
   XTestFakeKeyEvent(display_, code, True, CurrentTime);
   XTestFakeKeyEvent(display_, code, False, CurrentTime);
+  if (held != 0) XTestFakeKeyEvent(display_, held, False, CurrentTime);
   XFlush(display_);
   return true;
 }

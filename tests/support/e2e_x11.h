@@ -49,9 +49,10 @@ class XClient {
   // Screen coordinates; X button numbers (1 left, 2 middle, 3 right).
   void MovePointer(int rootX, int rootY);
   void Button(unsigned button, bool down);
-  // Presses and releases the key of the keysym; false when the keyboard
-  // map has no key for it.
-  bool Key(unsigned long keysym);
+  // Presses and releases the key of the keysym, with the key of modifier
+  // (a keysym such as Alt_L; 0: none) held; a keysym that the keyboard map
+  // has no key for is given a spare key first. False when there is none.
+  bool Key(unsigned long keysym, unsigned long modifier = 0);
   void Focus(WindowId window);
   // What a window manager sends when the user clicks the close button.
   void SendDeleteWindow(WindowId window);

@@ -29,6 +29,8 @@ using platform::ScreenWidth;
 // any session runs, so that a text on the screen can be read back.
 std::array<std::array<uint8_t, 8>, 128> Glyphs;
 
+}  // namespace
+
 void LoadGlyphs() {
   platform::ScriptedBackend scratch;
   int16_t driver = VGA;
@@ -49,6 +51,8 @@ void LoadGlyphs() {
   }
   CloseGraph();
 }
+
+namespace {
 
 class GlyphEnvironment : public testing::Environment {
  public:

@@ -77,6 +77,11 @@ testing::AssertionResult StatusLineShowsHint(const Snapshot& shot);
 // the button discs are untouched (the SOUND disc as SoundEnabled says).
 testing::AssertionResult PicturesMatchCube(const Snapshot& shot);
 
+// Reads the 8x8 glyphs back from the graphics library, so that the field
+// checks can read texts; the test programs do it before their first test,
+// any other program calls it once before its first session.
+void LoadGlyphs();
+
 // Everything that must hold whenever the program waits for input in play:
 // a cube of the six colours on nine stickers each, centres in place; the
 // pictures as PicturesMatchCube; a history record for each counted move;

@@ -1,7 +1,8 @@
 // The terminal key decoder on any byte stream, cut into reads anywhere and
 // at any pace. Every key it gives is well formed, its deadline always
 // belongs to the last byte it was fed, and a stream read in pieces close
-// enough together gives the same keys as the stream read at once.
+// enough together gives the same keys as the stream read at once, but
+// where a read boundary means something.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -113,21 +114,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Play(reads);
 
   // The same bytes in the same pieces, each within the time-out of the one
-  // before, give what they give in one read; only a CR and LF split
-  // between reads are two line ends instead of one.
+  // before, give what they give in one read, but where a read boundary
+  // means something: after a CR (CR LF in one read is one line end) and
+  // after an ESC (ESC and a key in one read is Alt and that key).
   std::vector<Read> quick = reads;
   std::string whole;
-  bool crLfSplit = false;
+  bool meaningfulSplit = false;
   for (Read& read : quick) {
     read.gap =
         std::min<uint64_t>(read.gap, TerminalKeyDecoder::EscapeTimeout - 1);
-    if (!whole.empty() && !read.bytes.empty() && whole.back() == '\r' &&
-        read.bytes.front() == '\n') {
-      crLfSplit = true;
+    if (!whole.empty() && (whole.back() == '\r' || whole.back() == '\x1b')) {
+      meaningfulSplit = true;
     }
     whole += read.bytes;
   }
-  if (!crLfSplit && !Same(Play(quick), Play({{whole, 0}}))) {
+  if (!meaningfulSplit && !Same(Play(quick), Play({{whole, 0}}))) {
     Broken("reads in pieces give other keys than one read");
   }
   return 0;

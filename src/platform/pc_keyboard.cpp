@@ -161,4 +161,9 @@ bool PcCodesAreText(const PcKey& key, PcModifiers modifiers) {
          Printable(PcCodesFor(key, modifiers));
 }
 
+InputEvent PcKeyEvent(const PcCodes& codes) {
+  return codes.length == 2 ? ExtendedKeyEvent(codes.codes[1])
+                           : KeyEvent(codes.codes[0]);
+}
+
 }  // namespace platform

@@ -11,6 +11,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/backend.h"
+
 namespace platform {
 
 // What one key press gives: nothing, one code, or 0 and a second code.
@@ -63,5 +65,8 @@ PcCodes PcCodesFor(const PcKey& key, PcModifiers modifiers);
 // A printable character (32 to 126) given by a key alone or with Shift
 // depends on the layout: the backend takes it from the typed text.
 bool PcCodesAreText(const PcKey& key, PcModifiers modifiers);
+
+// The key event of a press that gives codes (one code, or 0 and a second).
+InputEvent PcKeyEvent(const PcCodes& codes);
 
 }  // namespace platform

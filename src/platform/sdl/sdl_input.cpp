@@ -11,11 +11,6 @@ namespace {
 
 constexpr uint8_t LeftBit = 1, RightBit = 2, MiddleBit = 4;
 
-void SetKey(InputEvent& out, const PcCodes& codes) {
-  out = codes.length == 2 ? ExtendedKeyEvent(codes.codes[1])
-                          : KeyEvent(codes.codes[0]);
-}
-
 int16_t Clamp(int value, int high) {
   return static_cast<int16_t>(std::clamp(value, 0, high));
 }
@@ -45,7 +40,7 @@ bool PcKeyForSdlKey(const SDL_Keysym& keysym, InputEvent& out) {
   if (key == nullptr || PcCodesAreText(*key, modifiers)) return false;
   PcCodes codes = PcCodesFor(*key, modifiers);
   if (codes.length == 0) return false;
-  SetKey(out, codes);
+  out = PcKeyEvent(codes);
   return true;
 }
 

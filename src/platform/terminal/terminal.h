@@ -64,7 +64,7 @@ class Terminal {
   bool utf8_ = true;
   bool plain_ = false;  // the page as plain lines, not drawn with escapes
   bool pageWritten_ = false;
-  int columns_ = 80, rows_ = 25;
+  int columns_ = ConsoleColumns, rows_ = ConsoleRows;
   TerminalKeyDecoder decoder_;
   bool inputOpen_ = true;
   bool outputOpen_ = true;

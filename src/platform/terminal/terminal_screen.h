@@ -14,6 +14,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/console.h"
+
 namespace platform {
 
 // ANSI colour numbers of the sixteen PC text colours: the PC orders the
@@ -44,7 +46,7 @@ std::string SmallTerminalNotice(int columns, int rows, bool utf8);
 // console cell shown at its top left, and how many of its top rows show
 // something else (the notice).
 struct TerminalView {
-  int columns = 80, rows = 25;
+  int columns = ConsoleColumns, rows = ConsoleRows;
   int left = 0, top = 0;
   int reserved = 0;
 

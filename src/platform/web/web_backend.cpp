@@ -150,16 +150,12 @@ void WebBackend::Key(std::string_view code, char32_t typed, int modifiers) {
 }
 
 void WebBackend::Pointer(InputEvent::Kind kind, uint8_t button, int x, int y) {
-  InputEvent event;
   if (!graphics_) {
     // On the text screen a click is a key, as the front page asks for one.
-    if (kind != InputEvent::Kind::ButtonDown) return;
-    event.kind = InputEvent::Kind::Key;
-    event.codes[0] = ' ';
-    event.length = 1;
-    pending_.push_back(event);
+    if (kind == InputEvent::Kind::ButtonDown) pending_.push_back(KeyEvent(' '));
     return;
   }
+  InputEvent event;
   event.kind = kind;
   event.button = button;
   event.x = static_cast<int16_t>(std::clamp(x, 0, ScreenWidth - 1));

@@ -5,18 +5,6 @@
 
 namespace platform {
 
-namespace {
-
-void SetCodes(InputEvent& out, const PcCodes& codes) {
-  out = InputEvent{};
-  out.kind = InputEvent::Kind::Key;
-  out.length = codes.length;
-  out.codes[0] = codes.codes[0];
-  out.codes[1] = codes.codes[1];
-}
-
-}  // namespace
-
 bool PcKeyForWebKey(std::string_view code, char32_t typed, int modifiers,
                     InputEvent& out) {
   PcModifiers mods;
@@ -36,7 +24,7 @@ bool PcKeyForWebKey(std::string_view code, char32_t typed, int modifiers,
   if (key != nullptr && !PcCodesAreText(*key, mods)) {
     const PcCodes codes = PcCodesFor(*key, mods);
     if (codes.length != 0) {
-      SetCodes(out, codes);
+      out = PcKeyEvent(codes);
       return true;
     }
   }
@@ -44,7 +32,7 @@ bool PcKeyForWebKey(std::string_view code, char32_t typed, int modifiers,
   // with the next key.
   uint8_t character = 0;
   if (typed >= U' ' && UnicodeToCp437(typed, character)) {
-    SetCodes(out, PcChar(character));
+    out = KeyEvent(character);
     return true;
   }
   return false;

@@ -4,9 +4,6 @@
 
 #include "model/move_history.h"
 #include "platform/backend.h"
-#include "platform/console.h"
-#include "platform/framebuffer.h"
-#include "platform/input.h"
 #include "platform/web/web_backend.h"
 #include "shell/startup.h"
 
@@ -15,9 +12,7 @@ int main() {
   platform::SetBackend(&backend);
   for (;;) {
     backend.Restart();
-    platform::ResetConsole();
-    platform::ResetInput();
-    platform::ResetGraphics();
+    platform::ResetPlatform();
     const int code = RunMirolaz();
     ClearHistory(MoveHistory);
     backend.AwaitRestart(code);

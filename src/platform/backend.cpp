@@ -30,16 +30,22 @@ InputEvent ExtendedKeyEvent(uint8_t scanCode) {
   return event;
 }
 
+void ResetPlatform() {
+  ResetConsole();
+  ResetInput();
+  ResetGraphics();
+}
+
 void SetBackend(Backend* backend) {
   current = backend;
   // A backend comes to the services as a machine just switched on does.
   // One that leaves takes its window along; the console's text stays, to
   // be read as the terminal keeps it.
   if (backend != nullptr) {
-    ResetConsole();
-    ResetInput();
+    ResetPlatform();
+  } else {
+    ResetGraphics();
   }
-  ResetGraphics();
 }
 
 Backend& TheBackend() {

@@ -82,6 +82,9 @@ class Backend {
 // one puts every platform service back to its state at start; setting none
 // turns the graphics off and leaves the console's text.
 void SetBackend(Backend* backend);
+// The platform services as at start: the console cleared, no keys, no
+// graphics.
+void ResetPlatform();
 Backend& TheBackend();
 
 }  // namespace platform

@@ -6,8 +6,10 @@
 // to changed pixels, the CPU per move and the memory while playing. Every
 // figure is the median of the runs; a table compares it with its goal.
 //
-//   measure_program [--runs=N] [--scale=1|2|both] [--binary=PATH]
-//                   [--env=NAME=VALUE]...
+//   measure_program [--runs=N] [--scale=N[,N...]] [--audio=default|dummy]
+//                   [--binary=PATH] [--env=NAME=VALUE]...
+// --audio=default leaves SDL its own choice of audio driver, as a user
+// runs the program; dummy gives it SDL's silent one.
 // --env adds to the program's environment, to try an SDL hint, say.
 #include <dirent.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include <exception>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -47,6 +50,9 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr int IdleSeconds = 10;
+// The speaker lets its device go after 5 s of quiet: the idle seconds are
+// taken after a sounding turn and this long.
+constexpr milliseconds AfterSound{6000};
 constexpr int LatencyClicks = 20;
 constexpr int CountedMoves = 60;
 // Clicks further apart than the 250 ms the program waits after a press
@@ -71,6 +77,7 @@ double MsBetween(Clock::time_point from, Clock::time_point to) {
 struct CpuReading {
   double statSeconds = 0;     // utime + stime, in clock ticks
   double preciseSeconds = 0;  // run time of its live threads, nanoseconds
+  std::map<std::string, double> threads;  // run time by thread id
 };
 
 CpuReading ReadCpu(pid_t pid) {
@@ -96,8 +103,10 @@ CpuReading ReadCpu(pid_t pid) {
       if (entry->d_name[0] == '.') continue;
       std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
       long long ns = 0;
-      if (schedstat >> ns)
+      if (schedstat >> ns) {
         reading.preciseSeconds += static_cast<double>(ns) * 1e-9;
+        reading.threads[entry->d_name] = static_cast<double>(ns) * 1e-9;
+      }
     }
     closedir(dir);
   }
@@ -231,6 +240,8 @@ std::optional<Point> ProbeBetween(const e2e::Picture& before,
 Reference MakeReference() {
   Reference reference;
   reference.inputs.push_back(
+      FaceClick("a turn with sound", FaceCentres[3], true));
+  reference.inputs.push_back(
       e2e::ClickInput("SOUND", SoundButton.x, SoundButton.y, 1));
   for (int i = 0; i < LatencyClicks; ++i) {
     reference.inputs.push_back(FaceClick(
@@ -244,12 +255,12 @@ Reference MakeReference() {
   std::vector<e2e::Picture> firstPictures;
   size_t next = 0;
   e2e::RunScripted([&](const e2e::Picture& now) -> std::optional<e2e::Input> {
-    if (firstPictures.size() < 3) firstPictures.push_back(now);
+    if (firstPictures.size() < 4) firstPictures.push_back(now);
     reference.final = now;
     if (next == reference.inputs.size()) return std::nullopt;
     return reference.inputs[next++];
   });
-  if (firstPictures.size() < 3 || next != reference.inputs.size()) {
+  if (firstPictures.size() < 4 || next != reference.inputs.size()) {
     throw std::runtime_error("the scripted reference run ended early");
   }
   reference.startUp = firstPictures[0];
@@ -261,8 +272,8 @@ Reference MakeReference() {
       break;
     }
   }
-  const e2e::Picture& soundOff = firstPictures[1];
-  const e2e::Picture& turned = firstPictures[2];
+  const e2e::Picture& soundOff = firstPictures[2];
+  const e2e::Picture& turned = firstPictures[3];
   std::optional<Point> probe = ProbeBetween(soundOff, turned);
   if (!probe) throw std::runtime_error("a turn of face 3 changed no sticker");
   reference.probe = *probe;
@@ -284,15 +295,23 @@ struct CpuReadings {
 struct CpuFigures {
   double program = 0, server = 0;
   double programPrecise = 0, serverPrecise = 0;
+  double busiestThread = 0;  // of the program's threads
 };
 
 CpuFigures Spent(const CpuReadings& before, const CpuReadings& after,
                  double factor) {
+  double busiest = 0;
+  for (const auto& [thread, seconds] : after.program.threads) {
+    const auto was = before.program.threads.find(thread);
+    const double from = was == before.program.threads.end() ? 0 : was->second;
+    busiest = std::max(busiest, seconds - from);
+  }
   return {
       factor * (after.program.statSeconds - before.program.statSeconds),
       factor * (after.server.statSeconds - before.server.statSeconds),
       factor * (after.program.preciseSeconds - before.program.preciseSeconds),
-      factor * (after.server.preciseSeconds - before.server.preciseSeconds)};
+      factor * (after.server.preciseSeconds - before.server.preciseSeconds),
+      factor * busiest};
 }
 
 struct RunFigures {
@@ -307,9 +326,11 @@ struct RunFigures {
 
 class ProgramRun {
  public:
-  ProgramRun(const std::string& binary, int scale, const Reference& reference,
+  ProgramRun(const std::string& binary, int scale, bool defaultAudio,
+             const Reference& reference,
              const std::vector<std::string>& extraEnv)
       : scale_(scale),
+        defaultAudio_(defaultAudio),
         reference_(reference),
         server_(e2e::ScreenForScale[scale]),
         x_(server_.Display()),
@@ -319,6 +340,8 @@ class ProgramRun {
   RunFigures Measure() {
     RunFigures figures;
     StartUp(figures);
+    ClickAt(FaceCentres[3], 1);
+    Pause(AfterSound);
     Idle(figures);
     ClickAt(SoundButton, 1);
     Pause(milliseconds(600));
@@ -339,11 +362,10 @@ class ProgramRun {
  private:
   std::vector<std::string> Environment(
       const std::vector<std::string>& extra) const {
-    std::vector<std::string> env = {
-        "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=/tmp", "TERM=xterm",
-        "LANG=C.UTF-8", "DISPLAY=" + server_.Display(),
-        // No sound card here; the cues are off for every figure anyway.
-        "SDL_AUDIODRIVER=dummy"};
+    std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin",
+                                    "HOME=/tmp", "TERM=xterm", "LANG=C.UTF-8",
+                                    "DISPLAY=" + server_.Display()};
+    if (!defaultAudio_) env.push_back("SDL_AUDIODRIVER=dummy");
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
   }
@@ -526,6 +548,7 @@ class ProgramRun {
   }
 
   int scale_;
+  bool defaultAudio_;
   const Reference& reference_;
   e2e::Xvfb server_;
   e2e::XClient x_;
@@ -577,7 +600,7 @@ struct Row {
   const char* goalText;
 };
 
-void Report(int scale, const std::vector<RunFigures>& runs) {
+void Report(int scale, bool defaultAudio, const std::vector<RunFigures>& runs) {
   const std::vector<Row> rows = {
       {"key at front page -> window mapped", "ms", 1,
        [](const RunFigures& r) { return r.keyToWindowMs; }, -1, ""},
@@ -588,6 +611,9 @@ void Report(int scale, const std::vector<RunFigures>& runs) {
       {"idle CPU, program (run time)", "%", 4,
        [](const RunFigures& r) { return r.idle.programPrecise; }, 0.05,
        "0.0 %"},
+      {"idle CPU, busiest thread of the program", "%", 4,
+       [](const RunFigures& r) { return r.idle.busiestThread; }, 0.005,
+       "0.00 %"},
       {"idle CPU, Xvfb (ticks)", "%", 2,
        [](const RunFigures& r) { return r.idle.server; }, 0.05, "0.0 %"},
       {"idle CPU, Xvfb (run time)", "%", 4,
@@ -600,25 +626,33 @@ void Report(int scale, const std::vector<RunFigures>& runs) {
        },
        17, "<= 17 ms"},
       {"CPU per move, program (ticks)", "ms", 2,
-       [](const RunFigures& r) { return r.move.program; },
-       scale == 1 ? 1.0 : 3.0, scale == 1 ? "<= 1 ms" : "<= 3 ms"},
+       [](const RunFigures& r) { return r.move.program; }, 1.0, "<= 1 ms"},
       {"CPU per move, program (run time)", "ms", 3,
-       [](const RunFigures& r) { return r.move.programPrecise; },
-       scale == 1 ? 1.0 : 3.0, scale == 1 ? "<= 1 ms" : "<= 3 ms"},
+       [](const RunFigures& r) { return r.move.programPrecise; }, 1.0,
+       "<= 1 ms"},
       {"CPU per move, Xvfb (ticks)", "ms", 2,
        [](const RunFigures& r) { return r.move.server; }, -1, ""},
       {"CPU per move, Xvfb (run time)", "ms", 3,
-       [](const RunFigures& r) { return r.move.serverPrecise; }, -1, ""},
+       [](const RunFigures& r) { return r.move.serverPrecise; }, 1.0,
+       "<= 1 ms"},
       {"RSS while playing", "MiB", 1,
-       [](const RunFigures& r) { return r.memory.rssMiB; }, 16, "<= 16 MiB"},
+       [](const RunFigures& r) { return r.memory.rssMiB; },
+       scale == 1   ? 14.0
+       : scale == 2 ? 16.0
+                    : -1,
+       scale == 1   ? "<= 14 MiB"
+       : scale == 2 ? "<= 16 MiB"
+                    : ""},
       {"peak RSS", "MiB", 1,
        [](const RunFigures& r) { return r.memory.peakRssMiB; }, -1, ""},
       {"PSS while playing", "MiB", 1,
        [](const RunFigures& r) { return r.memory.pssMiB; }, -1, ""},
   };
-  std::printf("\nScale %d (Xvfb %dx%d), median of %zu runs\n", scale,
-              e2e::ScreenForScale[scale].width,
-              e2e::ScreenForScale[scale].height, runs.size());
+  std::printf(
+      "\nScale %d (Xvfb %dx%d), %s, median of %zu runs\n", scale,
+      e2e::ScreenForScale[scale].width, e2e::ScreenForScale[scale].height,
+      defaultAudio ? "SDL's default audio driver" : "SDL_AUDIODRIVER=dummy",
+      runs.size());
   std::printf("%-44s %12s  %-10s %-4s  %s\n", "figure", "median", "goal", "",
               "each run");
   for (const Row& row : rows) {
@@ -650,7 +684,8 @@ void Report(int scale, const std::vector<RunFigures>& runs) {
 
 struct Options {
   int runs = 3;
-  std::vector<int> scales = {1, 2};
+  std::vector<int> scales = {1, 2, 4};
+  bool defaultAudio = true;
   std::string binary = MIROLAZ_BINARY;
   std::vector<std::string> env;
 };
@@ -661,10 +696,19 @@ Options ParseOptions(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg.rfind("--runs=", 0) == 0) {
       options.runs = std::max(1, std::atoi(arg.c_str() + 7));
-    } else if (arg == "--scale=1" || arg == "--scale=2") {
-      options.scales = {arg.back() - '0'};
-    } else if (arg == "--scale=both") {
-      options.scales = {1, 2};
+    } else if (arg.rfind("--scale=", 0) == 0) {
+      options.scales.clear();
+      std::istringstream list(arg.substr(8));
+      std::string item;
+      while (std::getline(list, item, ',')) {
+        const int scale = std::atoi(item.c_str());
+        if (scale < 1 || scale > 4) {
+          throw std::runtime_error("--scale takes scales from 1 to 4");
+        }
+        options.scales.push_back(scale);
+      }
+    } else if (arg == "--audio=default" || arg == "--audio=dummy") {
+      options.defaultAudio = arg == "--audio=default";
     } else if (arg.rfind("--binary=", 0) == 0) {
       options.binary = arg.substr(9);
     } else if (arg.rfind("--env=", 0) == 0 &&
@@ -672,8 +716,8 @@ Options ParseOptions(int argc, char** argv) {
       options.env.push_back(arg.substr(6));
     } else {
       throw std::runtime_error(
-          "usage: measure_program [--runs=N] [--scale=1|2|both] "
-          "[--binary=PATH] [--env=NAME=VALUE]...");
+          "usage: measure_program [--runs=N] [--scale=N[,N...]] "
+          "[--audio=default|dummy] [--binary=PATH] [--env=NAME=VALUE]...");
     }
   }
   return options;
@@ -700,7 +744,8 @@ int main(int argc, char** argv) {
         "Program: %s\n"
         "Each run: the key at the front page (start-up: key written to the "
         "terminal -> pixel (%d, %d) shows the scene, then the whole picture "
-        "checked), %d s idle, SOUND off, %d clicks "
+        "checked), a turn with sound and %d s of quiet, %d s idle, SOUND off, "
+        "%d clicks "
         "on face 3 (latency: press sent -> probe pixel at (%d, %d) changed), "
         "%d clicks on face centres %d ms apart (CPU per move: CPU delta / "
         "%d), then memory.\n"
@@ -708,8 +753,9 @@ int main(int argc, char** argv) {
         "%.2f ms); 'run time': the threads' run time in "
         "/proc/<pid>/task/*/schedstat (nanoseconds).\n",
         options.binary.c_str(), reference.sceneProbe.x, reference.sceneProbe.y,
-        IdleSeconds, LatencyClicks, reference.probe.x, reference.probe.y,
-        CountedMoves, static_cast<int>(ClickSpacing.count()), CountedMoves,
+        static_cast<int>(AfterSound.count() / 1000), IdleSeconds, LatencyClicks,
+        reference.probe.x, reference.probe.y, CountedMoves,
+        static_cast<int>(ClickSpacing.count()), CountedMoves,
         1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / CountedMoves);
     for (const std::string& extra : options.env) {
       std::printf("Added to the program's environment: %s\n", extra.c_str());
@@ -719,7 +765,8 @@ int main(int argc, char** argv) {
       std::vector<RunFigures> runs;
       for (int i = 0; i < options.runs; ++i) {
         try {
-          ProgramRun run(options.binary, scale, reference, options.env);
+          ProgramRun run(options.binary, scale, options.defaultAudio, reference,
+                         options.env);
           runs.push_back(run.Measure());
         } catch (const std::exception& error) {
           failed = true;
@@ -728,7 +775,7 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
       }
-      if (!runs.empty()) Report(scale, runs);
+      if (!runs.empty()) Report(scale, options.defaultAudio, runs);
     }
     return failed ? 1 : 0;
   } catch (const std::exception& error) {

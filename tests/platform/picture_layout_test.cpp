@@ -176,28 +176,35 @@ TEST(ChangedAreas, OnlyTheTilesThatChangedInFewRectangles) {
   auto set = [&](int x, int y) {
     pixels[static_cast<size_t>(y) * ScreenWidth + x] ^= 0x0F;
   };
+  // The tiles from (left, top) to (right, bottom), inclusive.
+  constexpr int T = ChangedAreas::Tile;
+  auto tiles = [](int left, int top, int right, int bottom) {
+    return PixelRect{left / T * T, top / T * T, (right / T + 1 - left / T) * T,
+                     (bottom / T + 1 - top / T) * T};
+  };
   // One pixel: its tile.
   set(100, 50);
   EXPECT_EQ(changes.Take(pixels.data()),
-            (std::vector<PixelRect>{{96, 48, 16, 16}}));
+            (std::vector<PixelRect>{tiles(100, 50, 100, 50)}));
   // A block across tile borders: one rectangle of whole tiles.
   for (int y = 30; y < 70; ++y) {
     for (int x = 20; x < 60; ++x) set(x, y);
   }
   EXPECT_EQ(changes.Take(pixels.data()),
-            (std::vector<PixelRect>{{16, 16, 48, 64}}));
+            (std::vector<PixelRect>{tiles(20, 30, 59, 69)}));
   // Two apart on a row, and the last pixel of the screen.
   set(0, 0);
   set(639, 0);
   set(639, 479);
   EXPECT_EQ(changes.Take(pixels.data()),
-            (std::vector<PixelRect>{
-                {0, 0, 16, 16}, {624, 0, 16, 16}, {624, 464, 16, 16}}));
+            (std::vector<PixelRect>{tiles(0, 0, 0, 0), tiles(639, 0, 639, 0),
+                                    tiles(639, 479, 639, 479)}));
   // An L shape: the column below a wider run stays apart.
   for (int x = 0; x < 64; ++x) set(x, 100);
   for (int y = 100; y < 160; ++y) set(0, y);
   EXPECT_EQ(changes.Take(pixels.data()),
-            (std::vector<PixelRect>{{0, 96, 64, 16}, {0, 112, 16, 48}}));
+            (std::vector<PixelRect>{tiles(0, 100, 63, 100),
+                                    tiles(0, 100 / T * T + T, 0, 159)}));
   changes.Forget();
   EXPECT_EQ(changes.Take(pixels.data()).size(), 1u) << "forgotten: all new";
 }

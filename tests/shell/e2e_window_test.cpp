@@ -199,6 +199,37 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(c.param.name);
     });
 
+TEST(E2eWindow, FullScreenFromTheStartAndAClickLandsOnItsSticker) {
+  RunOptions options;
+  options.screen = {1280, 980};
+  options.arguments = {"--fullscreen"};
+  RealRun run(MIROLAZ_BINARY, options);
+  WindowManagerStandIn wm(run.Display());
+  std::string why;
+  ASSERT_TRUE(run.WaitForFrontPage(FrontPageConsole(), &why)) << why;
+  ASSERT_TRUE(run.TypeInTerminal(" "));
+  Shown shown;
+  ASSERT_TRUE(WaitForAnyWindow(run, shown, &why)) << why;
+  const PicturePlace full = {0, 10, 1280, 960};
+  const std::vector<Input> inputs = {
+      ClickInput("left click on face 3", Face3X, Face3Y, Left)};
+  size_t handled = 0;
+  RunScripted([&](const Picture& now) -> std::optional<Input> {
+    EXPECT_TRUE(WaitForPlaced(run, wm, shown, 1280, 980, full, now, &why))
+        << (handled == 0 ? "start-up: " : "after the click: ") << why;
+    if (handled == inputs.size() || testing::Test::HasFailure()) {
+      return std::nullopt;
+    }
+    ClickPicture(run, shown, full, Face3X, Face3Y);
+    return inputs[handled++];
+  });
+  EXPECT_EQ(handled, inputs.size());
+  // Set before the window was shown, or asked for once it was.
+  EXPECT_TRUE(wm.HasFullScreenState(shown.window) ||
+              wm.Requests() == std::vector<std::string>{"on"})
+      << "the window never asked the window manager for full screen";
+}
+
 TEST(E2eWindow, AnyWindowSizeShowsTheWholePictureAndTakesClicks) {
   const struct {
     int width, height;

@@ -95,6 +95,26 @@ void WindowManagerStandIn::Resize(XClient::WindowId window, int width,
   XSync(display_, False);
 }
 
+bool WindowManagerStandIn::HasFullScreenState(XClient::WindowId window) {
+  const Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
+  const Atom fullscreen =
+      XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display_, window, state, 0, 64, False, XA_ATOM, &type,
+                         &format, &count, &after, &data) != Success ||
+      data == nullptr) {
+    return false;
+  }
+  const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+  const bool found = format == 32 && std::find(atoms, atoms + count,
+                                               fullscreen) != atoms + count;
+  XFree(data);
+  return found;
+}
+
 bool WindowManagerStandIn::Icon(XClient::WindowId window, int& width,
                                 int& height, std::vector<uint32_t>& argb) {
   const Atom icon = XInternAtom(display_, "_NET_WM_ICON", False);

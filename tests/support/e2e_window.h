@@ -37,6 +37,9 @@ class WindowManagerStandIn {
   // The full-screen requests seen so far, "on" or "off" each, in order.
   const std::vector<std::string>& Requests() const { return requests_; }
   void Resize(XClient::WindowId window, int width, int height);
+  // Whether the window's _NET_WM_STATE holds _NET_WM_STATE_FULLSCREEN, as
+  // a window that starts in full screen sets it before it is shown.
+  bool HasFullScreenState(XClient::WindowId window);
 
   // The window's _NET_WM_ICON: the first image's size and its pixels as
   // 0xAARRGGBB; false when the property is missing or malformed.

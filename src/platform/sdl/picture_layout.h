@@ -63,12 +63,14 @@ PixelRect ConvertArea(const uint8_t* pixels, const uint32_t lut[16],
 // as few rectangles as tiles of it allow.
 class ChangedAreas {
  public:
-  static constexpr int Tile = 16;
+  static constexpr int Tile = 8;
   // Compares pixels with what was last taken, takes them, and returns
   // the rectangles that differ (all of the picture the first time).
   const std::vector<PixelRect>& Take(const uint8_t* pixels);
   // Forgets what was shown: the next Take returns the whole picture.
   void Forget();
+  // The picture as last taken.
+  const uint8_t* Shown() const { return shown_.data(); }
 
  private:
   std::vector<uint8_t> shown_;

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_speaker.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include "platform/sdl/sdl_system.h"
 
@@ -22,7 +23,7 @@ bool SdlAudioOutput::Open(int sampleRate, int periodSamples) {
   SDL_AudioSpec have = {};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    QuitAudio();
     return false;
   }
   SDL_PauseAudioDevice(device_, 0);
@@ -35,7 +36,14 @@ void SdlAudioOutput::Close() {
   SDL_ClearQueuedAudio(device_);
   SDL_CloseAudioDevice(device_);
   device_ = 0;
+  QuitAudio();
+}
+
+void SdlAudioOutput::QuitAudio() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // The sound library read its configuration into the heap (about a
+  // megabyte with ALSA); freed now, it goes back to the system.
+  malloc_trim(0);
 }
 
 void SdlAudioOutput::Queue(const int16_t* samples, size_t count) {

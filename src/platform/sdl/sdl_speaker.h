@@ -23,6 +23,8 @@ class SdlAudioOutput final : public AudioOutput {
   size_t Queued() const override;
 
  private:
+  void QuitAudio();
+
   uint32_t device_ = 0;
 };
 

@@ -94,10 +94,11 @@ bool SdlVideo::Open() {
   xFd_ = X11ConnectionFd(window_);
   CatchLostDisplay();
   // The mode is set: a black screen until the first picture.
-  pixels_.assign(static_cast<size_t>(ScreenWidth) * ScreenHeight, 0);
+  const std::vector<uint8_t> black(
+      static_cast<size_t>(ScreenWidth) * ScreenHeight, 0);
   std::fill(std::begin(rgb_), std::end(rgb_), 0u);
   changes_.Forget();
-  changes_.Take(pixels_.data());
+  changes_.Take(black.data());
   if (Surface() == nullptr) {
     Close();
     return false;
@@ -173,7 +174,7 @@ void SdlVideo::Paint(const std::vector<PixelRect>& areas) {
   sent_.clear();
   for (const PixelRect& area : areas) {
     const PixelRect out =
-        ConvertArea(pixels_.data(), lut_, layout_, area,
+        ConvertArea(changes_.Shown(), lut_, layout_, area,
                     static_cast<uint8_t*>(target->pixels), target->pitch);
     if (out.w > 0 && out.h > 0) sent_.push_back({out.x, out.y, out.w, out.h});
   }
@@ -192,7 +193,6 @@ void SdlVideo::Present(const uint8_t* pixels, const uint32_t* rgb) {
   std::vector<PixelRect> areas = changes_.Take(pixels);
   if (newColours) areas = {PixelRect{0, 0, ScreenWidth, ScreenHeight}};
   if (areas.empty()) return;  // nothing to show that is not shown
-  std::memcpy(pixels_.data(), pixels, pixels_.size());
   const SDL_Surface* before = surface_;
   const int width = surfaceWidth_, height = surfaceHeight_;
   if (Surface() == nullptr) return;

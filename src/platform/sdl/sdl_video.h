@@ -63,10 +63,9 @@ class SdlVideo {
   PictureLayout layout_;
   int xFd_ = -1;  // the X connection, when on X11
   SdlInput input_;
+  // What was last given, and so is shown whenever the window asks.
   ChangedAreas changes_;
   std::vector<SDL_Rect> sent_;  // the window pixels the last paint wrote
-  // The picture as last given, to paint again whenever the window asks.
-  std::vector<uint8_t> pixels_;
   uint32_t rgb_[16] = {};
   uint32_t lut_[16] = {};
 };

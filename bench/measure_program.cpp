@@ -240,7 +240,7 @@ std::optional<Point> ProbeBetween(const e2e::Picture& before,
 Reference MakeReference() {
   Reference reference;
   reference.inputs.push_back(
-      FaceClick("a turn with sound", FaceCentres[3], true));
+      FaceClick("a turn with sound", known::ClickedCentre[3], true));
   reference.inputs.push_back(
       e2e::ClickInput("SOUND", SoundButton.x, SoundButton.y, 1));
   for (int i = 0; i < LatencyClicks; ++i) {
@@ -340,7 +340,7 @@ class ProgramRun {
   RunFigures Measure() {
     RunFigures figures;
     StartUp(figures);
-    ClickAt(FaceCentres[3], 1);
+    ClickAt(known::ClickedCentre[3], 1);
     Pause(AfterSound);
     Idle(figures);
     ClickAt(SoundButton, 1);

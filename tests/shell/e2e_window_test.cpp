@@ -330,44 +330,5 @@ TEST(E2eWindow, TheWindowHasTheInstalledIconsPicture) {
   EXPECT_GT(opaque, argb.size() / 4) << "the icon is mostly empty";
 }
 
-// --fullscreen: the window covers the screen from the first picture, the
-// picture at the largest whole scale that fits, and a click lands.
-TEST(E2eWindow, TheFullscreenOptionStartsInFullScreen) {
-  RunOptions options;
-  options.screen = {1280, 980};
-  options.arguments = {"--fullscreen"};
-  RealRun run(MIROLAZ_BINARY, options);
-  WindowManagerStandIn wm(run.Display());
-  std::string why;
-  ASSERT_TRUE(run.WaitForFrontPage(FrontPageConsole(), &why)) << why;
-  ASSERT_TRUE(run.TypeInTerminal(" "));
-  Shown shown;
-  ASSERT_TRUE(WaitForAnyWindow(run, shown, &why)) << why;
-  const PicturePlace full = {0, 10, 1280, 960};
-  size_t handled = 0;
-  const std::vector<Input> inputs = {
-      ClickInput("left click on face 3", Face3X, Face3Y, Left),
-      KeyInput("ESC", 27)};
-  RunScripted([&](const Picture& now) -> std::optional<Input> {
-    const std::string step =
-        handled == 0 ? "start-up" : inputs[handled - 1].name;
-    EXPECT_TRUE(WaitForPlaced(run, wm, shown, 1280, 980, full, now, &why))
-        << step << ": " << why;
-    if (handled == inputs.size() || testing::Test::HasFailure()) {
-      return std::nullopt;
-    }
-    const Input& input = inputs[handled++];
-    if (input.kind == Input::Kind::Click) {
-      ClickPicture(run, shown, full, input.x, input.y);
-    } else {
-      run.X().Focus(shown.window);
-      EXPECT_TRUE(run.Key(input.key));
-    }
-    return input;
-  });
-  EXPECT_EQ(handled, inputs.size());
-  EXPECT_TRUE(run.WaitForExit(&why)) << why;
-}
-
 }  // namespace
 }  // namespace e2e

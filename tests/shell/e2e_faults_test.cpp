@@ -337,32 +337,46 @@ TEST(E2eFaults, TheTerminalTypeAndTheLocaleAreHeeded) {
   }
 }
 
-// Standard output to a file: the page as plain lines once it is complete
-// and once at the end, compared with the console's rows.
-TEST(E2eFaults, AFileGetsThePageAsPlainLinesTwice) {
-  TempDir dir;
-  const std::string file = dir.File("out.txt");
-  RunOptions options;
-  options.display = false;
-  options.arguments = {"-c", "exec \"$0\" > \"$1\"", MIROLAZ_BINARY, file};
-  RealRun run("/bin/sh", options);
-  // The file holds the page once the program waits for its key.
-  std::string written;
-  ASSERT_TRUE(run.WaitUntil([&] {
-    std::ifstream in(file, std::ios::binary);
-    written.assign(std::istreambuf_iterator<char>(in), {});
-    return written.size() >= ConsoleLines(FrontPageConsole()).size();
-  })) << written;
-  EXPECT_EQ(written, ConsoleLines(FrontPageConsole()));
-  ASSERT_TRUE(run.TypeInTerminal(" "));
-  std::string why;
-  ASSERT_TRUE(run.WaitForExit(&why)) << why;
-  EXPECT_EQ(DescribeStatus(run.Process().Status()), "exit code 0");
-  std::ifstream in(file, std::ios::binary);
-  written.assign(std::istreambuf_iterator<char>(in), {});
-  EXPECT_EQ(written,
-            ConsoleLines(FrontPageConsole()) + ConsoleLines(NoMouseConsole()));
-  EXPECT_EQ(run.LeftBehind(), "");
+// Standard output to a file or a pipe: the page as plain lines once it is
+// complete and once at the end, compared with the console's rows.
+TEST(E2eFaults, AFileOrAPipeGetsThePageAsPlainLinesTwice) {
+  const struct {
+    const char* name;
+    const char* command;
+  } outputs[] = {
+      {"a file", "exec \"$0\" > \"$1\""},
+      {"a pipe", "\"$0\" | cat > \"$1\""},
+  };
+  for (const auto& output : outputs) {
+    TempDir dir;
+    const std::string file = dir.File("out.txt");
+    RunOptions options;
+    options.display = false;
+    options.arguments = {"-c", output.command, MIROLAZ_BINARY, file};
+    RealRun run("/bin/sh", options);
+    // The copy holds the page once the program waits for its key.
+    std::string written;
+    auto read = [&] {
+      std::ifstream in(file, std::ios::binary);
+      written.assign(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_TRUE(run.WaitUntil([&] {
+      read();
+      return written.size() >= ConsoleLines(FrontPageConsole()).size();
+    })) << output.name
+        << ": " << written;
+    EXPECT_EQ(written, ConsoleLines(FrontPageConsole())) << output.name;
+    ASSERT_TRUE(run.TypeInTerminal(" "));
+    std::string why;
+    ASSERT_TRUE(run.WaitForExit(&why)) << output.name << ": " << why;
+    EXPECT_EQ(DescribeStatus(run.Process().Status()), "exit code 0")
+        << output.name;
+    read();
+    EXPECT_EQ(written,
+              ConsoleLines(FrontPageConsole()) + ConsoleLines(NoMouseConsole()))
+        << output.name;
+    EXPECT_EQ(run.LeftBehind(), "") << output.name;
+  }
 }
 
 // In the window: Alt and a letter is two inputs, as the PC's 0 and scan

@@ -73,8 +73,9 @@ CommandLine RefusedOption(int result, char* argv[]) {
   if (optopt != 0 && word.starts_with("--")) {
     return Refused("option " + Quoted(OptionName(optopt)) + " takes no value");
   }
-  if (optopt != 0)
+  if (optopt != 0) {
     return Refused("unknown option " + Quoted(OptionName(optopt)));
+  }
   return Refused("unknown option " + Quoted(word.substr(0, word.find('='))));
 }
 

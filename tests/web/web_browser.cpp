@@ -189,9 +189,13 @@ Browser::Browser(const BrowserOptions& options) {
   pid_ = fork();
   if (pid_ < 0) throw Failure("cannot start chromium");
   if (pid_ == 0) {
-    // The protocol's pipe: the browser reads fd 3 and writes fd 4.
-    dup2(commands[0], 3);
-    dup2(answers[1], 4);
+    // The protocol's pipe: the browser reads fd 3 and writes fd 4. The
+    // pipes may be on 3 or 4 themselves: moved up first, so that neither
+    // is closed by the other's dup2 nor left close-on-exec.
+    const int in = fcntl(commands[0], F_DUPFD, 10);
+    const int out = fcntl(answers[1], F_DUPFD, 10);
+    dup2(in, 3);
+    dup2(out, 4);
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
@@ -83,6 +84,56 @@ TEST(WebPage, EscEndsOnTheFrontPageAndAKeyStartsTheProgramAgain) {
   ASSERT_TRUE(run.WaitForPicture(StartUpPicture(), {e2e::ElapsedTimeField},
                                  &why, "the key on the new front page"))
       << why;
+}
+
+TEST(WebPage, TheCanvasIsTheLargestWholeScaleThatFitsInDevicePixels) {
+  struct Case {
+    int width, height;
+    double deviceScale;
+  };
+  const Case cases[] = {{1024, 768, 1},
+                        {1400, 1100, 1},
+                        {1000, 800, 2},
+                        {700, 560, 1.5},
+                        {2000, 1100, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
+                 " at device scale " + std::to_string(c.deviceScale));
+    BrowserOptions options;
+    options.windowWidth = c.width;
+    options.windowHeight = c.height;
+    options.deviceScale = c.deviceScale;
+    PageRun run(options);
+    std::string why;
+    ASSERT_TRUE(run.Open(&why)) << why;
+    for (const bool scene : {false, true}) {
+      if (scene) {
+        run.Key(' ');
+        ASSERT_TRUE(run.Page().WaitFor(
+            "document.getElementById('screen').height === 480"));
+      }
+      // Device pixels the canvas covers, the room it has, its own pixels.
+      const Json got = run.Page().Evaluate(R"((() => {
+        const canvas = document.getElementById('screen');
+        const room = document.getElementById('room');
+        const r = canvas.getBoundingClientRect(), ratio = devicePixelRatio;
+        return [r.width * ratio, r.height * ratio, room.clientWidth * ratio,
+                room.clientHeight * ratio, canvas.width, canvas.height,
+                getComputedStyle(canvas).imageRendering];
+      })())");
+      const double w = got[0], h = got[1], roomW = got[2], roomH = got[3];
+      const int pixelsW = got[4], pixelsH = got[5];
+      const double scale = w / pixelsW;
+      EXPECT_NEAR(scale, std::round(scale), 1e-6) << got.dump();
+      EXPECT_NEAR(h / pixelsH, scale, 1e-6) << got.dump();
+      EXPECT_GE(std::round(scale), 1) << got.dump();
+      EXPECT_TRUE((std::round(scale) + 1) * pixelsW > roomW + 1e-6 ||
+                  (std::round(scale) + 1) * pixelsH > roomH + 1e-6)
+          << "a larger scale would fit: " << got.dump();
+      // Not smoothed, should a browser ever scale it.
+      EXPECT_TRUE(got[6] == "pixelated" || got[6] == "crisp-edges") << got[6];
+    }
+  }
 }
 
 TEST(WebPage, AFaultShowsAMessageInsteadOfTheCanvas) {

@@ -57,17 +57,20 @@ var MirolazInput = {
 
   // 640x480 coordinates of a pointer event on the canvas.
   at: function (event) {
-    const box = MirolazScreen.canvas.getBoundingClientRect();
+    const box = MirolazScreen.where();
     const x = Math.floor((event.clientX - box.left) * MirolazScreen.width / box.width);
     const y = Math.floor((event.clientY - box.top) * MirolazScreen.height / box.height);
     return [x, y];
   },
 
+  // A move alone does not wake the program: it reads where the pointer is
+  // when a button or a key brings it to look, and the queue keeps the
+  // order. So hovering costs the program nothing.
   send: function (kind, button, x, y) {
     this.lastX = x;
     this.lastY = y;
     Module._mirolaz_web_pointer(kind, button, x, y);
-    MirolazWait.input();
+    if (kind !== this.Kinds.move) MirolazWait.input();
   },
 
   pointerDown: function (event) {

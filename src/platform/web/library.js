@@ -3,9 +3,9 @@
 // browser, and the program goes on where it was when the promise's wake-up
 // is called. The page's own objects are in page.js, input.js, speaker.js.
 mergeInto(LibraryManager.library, {
-  mirolaz_web_show: function (rgba, width, height) {
+  mirolaz_web_show: function (rgba, width, height, first, last) {
     MirolazScreen.show(HEAPU8.subarray(rgba, rgba + width * height * 4),
-                       width, height);
+                       width, height, first, last);
   },
 
   mirolaz_web_sleep: function (ms) {

@@ -31,20 +31,24 @@ var MirolazScreen = {
     this.fit();
   },
 
-  // rgba: the picture's bytes in the program's memory, not a copy.
-  show: function (rgba, width, height) {
+  // rgba: the picture's bytes in the program's memory, not a copy; only
+  // the rows first..last have changed.
+  show: function (rgba, width, height, first, last) {
     if (width !== this.width || height !== this.height) {
       this.width = width;
       this.height = height;
       this.canvas.width = width;
       this.canvas.height = height;
       this.fit();
+      first = 0;
+      last = height - 1;
     }
     this.context.putImageData(
         new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset,
                                             width * height * 4),
-                      width, height), 0, 0);
-    ++this.frames;
+                      width, height),
+        0, 0, 0, first, width, last - first + 1);
+    if (++this.frames === 1) setTimeout(() => MirolazSpeaker.prepare(), 0);
   },
 
   // Every logical pixel an exact block of device pixels: the canvas's CSS
@@ -59,14 +63,35 @@ var MirolazScreen = {
     if (scale < 1) scale = Math.min(spaceX / this.width, spaceY / this.height);
     this.canvas.style.width = (this.width * scale / ratio) + 'px';
     this.canvas.style.height = (this.height * scale / ratio) + 'px';
+    this.box = null;
   },
 
+  // Where the canvas is on the page, asked of the layout only after a
+  // change of size, not for each pointer event.
+  box: null,
+  where: function () {
+    if (!this.box) this.box = this.canvas.getBoundingClientRect();
+    return this.box;
+  },
+
+  // The program hides the pointer while it draws and shows it again after:
+  // the page follows only at its waits, when the browser could show it, so
+  // a turn changes no style at all.
+  pointerShown: true,
+  pointerApplied: true,
   showPointer: function (shown) {
-    this.canvas.style.cursor = shown ? 'default' : 'none';
+    this.pointerShown = shown;
+  },
+  applyPointer: function () {
+    if (this.pointerApplied === this.pointerShown) return;
+    this.pointerApplied = this.pointerShown;
+    this.canvas.style.cursor = this.pointerShown ? '' : 'none';
   },
 
+  // A longer line may wrap and leave the canvas less room.
   say: function (text) {
     this.line.textContent = text;
+    this.fit();
   },
 
   ended: function (code) {
@@ -113,12 +138,14 @@ var MirolazWait = {
   },
 
   sleep: function (ms, wakeUp) {
+    MirolazScreen.applyPointer();
     this.wakeUp = wakeUp;
     this.forEvents = false;
     this.timer = setTimeout(() => this.resume(), Math.ceil(ms));
   },
 
   forInput: function (ms, wakeUp) {
+    MirolazScreen.applyPointer();
     this.wakeUp = wakeUp;
     this.forEvents = true;
     if (ms >= 0) this.timer = setTimeout(() => this.resume(), Math.ceil(ms));

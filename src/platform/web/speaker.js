@@ -1,8 +1,8 @@
 // The PC speaker on Web Audio: one square-wave oscillator whose frequency
 // and gain change at the program's timestamps, so a sweep's steps keep
 // their lengths and the wave its phase (no clicks at a change). Browsers
-// start audio only from a key or a click: the context is made, or resumed,
-// in those handlers. Before that, and with no Web Audio, tones are silence.
+// start audio only from a key or a click: the context is resumed in those
+// handlers. Before that, and with no Web Audio, tones are silence.
 'use strict';
 
 var MirolazSpeaker = {
@@ -19,25 +19,33 @@ var MirolazSpeaker = {
   schedule: [],     // what was handed to Web Audio, for the tests
   ScheduleLimit: 4096,
 
-  unlock: function () {
+  // Making the context takes the browser tens of milliseconds: it is done
+  // once the front page shows, not in the first key's handler, which would
+  // hold up the program's answer to that key.
+  prepare: function () {
     const AudioContext = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContext) return;
-    if (!this.context) {
-      try {
-        this.context = new AudioContext();
-      } catch (e) {
-        return;  // no audio: silence
-      }
-      this.oscillator = this.context.createOscillator();
-      this.oscillator.type = 'square';
-      this.gain = this.context.createGain();
-      this.gain.gain.value = 0;
-      this.oscillator.connect(this.gain).connect(this.context.destination);
-      this.oscillator.start();
-      this.idle();
-    } else if (this.context.state !== 'running') {
-      // Some browsers suspend audio after an interruption (a call) and let
-      // it start again only from a key or a click.
+    if (this.context || !AudioContext) return;
+    try {
+      this.context = new AudioContext();
+    } catch (e) {
+      return;  // no audio: silence
+    }
+    this.oscillator = this.context.createOscillator();
+    this.oscillator.type = 'square';
+    this.gain = this.context.createGain();
+    this.gain.gain.value = 0;
+    this.oscillator.connect(this.gain).connect(this.context.destination);
+    this.oscillator.start();
+    // Made without a key or a click, it starts suspended.
+    if (this.context.state === 'running') this.idle();
+  },
+
+  // Called in each key and click handler. Some browsers also suspend audio
+  // after an interruption (a call) and let it start again only from a key
+  // or a click.
+  unlock: function () {
+    if (!this.context) this.prepare();
+    if (this.context && this.context.state !== 'running') {
       this.context.resume().catch(() => {});
       this.idle();
     }

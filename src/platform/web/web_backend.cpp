@@ -11,7 +11,9 @@
 
 // The page's side, in library.js.
 extern "C" {
-void mirolaz_web_show(const uint8_t* rgba, int width, int height);
+// The canvas shows the picture; only its rows first..last have changed.
+void mirolaz_web_show(const uint32_t* rgba, int width, int height, int first,
+                      int last);
 void mirolaz_web_sleep(double ms);  // suspends the program for ms
 // Suspends the program until input arrives or ms have passed (ms < 0: no
 // deadline).
@@ -32,11 +34,9 @@ const double clockStartMs = emscripten_get_now() - 0.001;
 // them when it next polls.
 WebBackend* instance = nullptr;
 
-void PutRgba(uint8_t* out, uint32_t rgb) {
-  out[0] = static_cast<uint8_t>(rgb >> 16);
-  out[1] = static_cast<uint8_t>(rgb >> 8);
-  out[2] = static_cast<uint8_t>(rgb);
-  out[3] = 0xFF;
+// 0xRRGGBB as the canvas's bytes R, G, B, A in one little-endian word.
+uint32_t Rgba(uint32_t rgb) {
+  return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
 }
 
 double MsUntil(uint64_t nowMicros, uint64_t micros) {
@@ -46,7 +46,7 @@ double MsUntil(uint64_t nowMicros, uint64_t micros) {
 
 }  // namespace
 
-WebBackend::WebBackend() : rgba_(size_t{ScreenWidth} * ScreenHeight * 4) {
+WebBackend::WebBackend() : rgba_(size_t{ScreenWidth} * ScreenHeight) {
   instance = this;
 }
 
@@ -109,16 +109,16 @@ void WebBackend::ShowConsoleIfChanged() {
   consoleChanged_ = false;
   std::vector<uint32_t> rgb(size_t{ConsolePictureWidth} * ConsolePictureHeight);
   DrawConsolePicture(rgb.data());
-  for (size_t i = 0; i < rgb.size(); ++i) PutRgba(&rgba_[i * 4], rgb[i]);
-  mirolaz_web_show(rgba_.data(), ConsolePictureWidth, ConsolePictureHeight);
+  for (size_t i = 0; i < rgb.size(); ++i) rgba_[i] = Rgba(rgb[i]);
+  mirolaz_web_show(rgba_.data(), ConsolePictureWidth, ConsolePictureHeight, 0,
+                   ConsolePictureHeight - 1);
+  shown_.clear();
 }
 
+// The canvas goes on showing the cleared text screen until the program's
+// first picture, which comes at its next wait.
 bool WebBackend::OpenWindow() {
   graphics_ = true;
-  // Black until the program's first picture, as a window opens.
-  std::fill(rgba_.begin(), rgba_.end(), uint8_t{0});
-  for (size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 0xFF;
-  mirolaz_web_show(rgba_.data(), ScreenWidth, ScreenHeight);
   return true;
 }
 
@@ -128,12 +128,31 @@ void WebBackend::CloseWindow() {
   mirolaz_web_pointer_shown(1);
 }
 
+// Only the rows that changed since the last picture are converted and
+// handed over: a turn repaints the views and the panel, not the screen.
 void WebBackend::Present(const uint8_t* pixels, const uint32_t* rgb) {
   if (!graphics_) return;
   const size_t count = size_t{ScreenWidth} * ScreenHeight;
-  for (size_t i = 0; i < count; ++i)
-    PutRgba(&rgba_[i * 4], rgb[pixels[i] & 0x0F]);
-  mirolaz_web_show(rgba_.data(), ScreenWidth, ScreenHeight);
+  int first = 0, last = ScreenHeight - 1;
+  if (shown_.size() == count && std::equal(rgb, rgb + 16, shownRgb_)) {
+    auto same = [&](int row) {
+      const size_t at = size_t{ScreenWidth} * static_cast<size_t>(row);
+      return std::equal(pixels + at, pixels + at + ScreenWidth,
+                        shown_.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    while (first <= last && same(first)) ++first;
+    while (last >= first && same(last)) --last;
+    if (first > last) return;
+  }
+  shown_.assign(pixels, pixels + count);
+  std::copy(rgb, rgb + 16, shownRgb_);
+  uint32_t colours[16];
+  for (int c = 0; c < 16; ++c) colours[c] = Rgba(rgb[c]);
+  for (size_t i = size_t{ScreenWidth} * static_cast<size_t>(first);
+       i < size_t{ScreenWidth} * static_cast<size_t>(last + 1); ++i) {
+    rgba_[i] = colours[pixels[i] & 0x0F];
+  }
+  mirolaz_web_show(rgba_.data(), ScreenWidth, ScreenHeight, first, last);
 }
 
 void WebBackend::SetCursorVisible(bool visible) {

@@ -61,7 +61,10 @@ class WebBackend : public Backend {
   bool graphics_ = false;
   bool consoleChanged_ = true;
   std::deque<InputEvent> pending_;
-  std::vector<uint8_t> rgba_;
+  std::vector<uint32_t> rgba_;  // what the canvas gets, RGBA bytes
+  // The picture on the canvas, as colour numbers and colours.
+  std::vector<uint8_t> shown_;
+  uint32_t shownRgb_[16] = {};
 };
 
 }  // namespace platform

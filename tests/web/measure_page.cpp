@@ -1,0 +1,361 @@
+// Measures the page in headless Chromium: its weight, the time from
+// navigation to the front page and from the key to the scene, the
+// renderer's CPU while idle in play and for each counted turn, and its
+// memory; the median of several runs, each in a fresh browser. Not a test:
+// the numbers depend on the machine and its load.
+//   measure_page [--runs=N] [--turns=N]
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/e2e_reference.h"
+#include "web/web_page.h"
+
+namespace {
+
+using web::Json;
+
+// What the page does, timed in the page itself: each picture put on the
+// canvas and each key, in milliseconds since the navigation began.
+constexpr const char* Instrument = R"(
+  window.__measure = { frames: [], keys: [] };
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+    put.call(this, image, ...rest);
+    if (__measure.frames.length < 64) {
+      __measure.frames.push({ at: performance.now(), width: image.width,
+                              height: image.height });
+    }
+  };
+  window.addEventListener('keydown', (event) => {
+    __measure.keys.push(event.timeStamp);
+  }, true);
+)";
+
+// The CPU time of all of a process's threads, in seconds, to the
+// nanosecond (the scheduler's own account; /proc/<pid>/stat counts whole
+// clock ticks of 10 ms, too coarse for a turn).
+double CpuSeconds(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  double total = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream stat(task.path() / "schedstat");
+    double onCpuNs = 0;
+    if (stat >> onCpuNs) total += onCpuNs / 1e9;
+  }
+  return total;
+}
+
+// A field of /proc/<pid>/smaps_rollup, in MiB.
+double RollupMiB(pid_t pid, const std::string& name) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string line;
+  while (std::getline(rollup, line)) {
+    if (line.rfind(name + ":", 0) == 0) {
+      return std::stod(line.substr(name.size() + 1)) / 1024.0;
+    }
+  }
+  return 0;
+}
+
+long GzipBytes(const std::string& path) {
+  const std::string command = "gzip -9c '" + path + "' | wc -c";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  long bytes = -1;
+  if (std::fscanf(pipe, "%ld", &bytes) != 1) bytes = -1;
+  pclose(pipe);
+  return bytes;
+}
+
+struct Figures {
+  double firstFrameMs = 0;
+  double keyToSceneMs = 0;
+  double idlePercent = 0;
+  double idleGpuPercent = 0;
+  double turnMs = 0;
+  double turnGpuMs = 0;
+  double inputMs = 0;
+  double pssMiB = 0;
+  double ussMiB = 0;
+  double rssMiB = 0;
+};
+
+double UssMiB(pid_t pid) {
+  return RollupMiB(pid, "Private_Clean") + RollupMiB(pid, "Private_Dirty");
+}
+
+// The browser's renderer processes (a spare one and the one of the first,
+// blank page among them) and its GPU process.
+std::vector<pid_t> Renderers(web::Browser& browser, pid_t* gpu) {
+  const Json info =
+      browser.Call("SystemInfo.getProcessInfo", Json::object(), false);
+  std::vector<pid_t> renderers;
+  for (const Json& p : info["processInfo"]) {
+    if (p["type"] == "GPU") *gpu = p["id"].get<pid_t>();
+    if (p["type"] == "renderer") renderers.push_back(p["id"].get<pid_t>());
+  }
+  return renderers;
+}
+
+bool MeasureOnce(int turns, Figures& f, std::string* why) {
+  web::PageRun run;
+  run.Page().Call("Page.addScriptToEvaluateOnNewDocument",
+                  {{"source", Instrument}});
+  if (!run.Open(why)) return false;
+  f.firstFrameMs = run.Page().Evaluate("__measure.frames[0].at").get<double>();
+
+  e2e::Picture startUp;
+  e2e::RunScripted([&](const e2e::Picture& now) -> std::optional<e2e::Input> {
+    startUp = now;
+    return std::nullopt;
+  });
+  if (std::getenv("MEASURE_PROFILE")) {
+    run.Page().Call("Profiler.enable");
+    run.Page().Call("Profiler.setSamplingInterval", {{"interval", 100}});
+    run.Page().Call("Profiler.start");
+  }
+  run.Key(' ');
+  // Watched cheaply: reading the canvas would compete with the page.
+  run.Page().WaitFor("__measure.frames.some(f => f.height === 480)");
+  if (!run.WaitForPicture(startUp, {e2e::ElapsedTimeField}, why, "the key")) {
+    return false;
+  }
+  if (std::getenv("MEASURE_PROFILE")) {
+    const Json profile = run.Page().Call("Profiler.stop")["profile"];
+    std::ofstream(std::getenv("MEASURE_PROFILE")) << profile.dump();
+  }
+  f.keyToSceneMs = run.Page()
+                       .Evaluate(
+                           "__measure.frames.find(f => f.height === 480 && "
+                           "f.at > __measure.keys[0]).at - __measure.keys[0]")
+                       .get<double>();
+
+  // The turns' inputs, the same on the scripted run for the last picture.
+  struct Centre {
+    int x, y;
+  };
+  constexpr Centre centres[6] = {{514, 304}, {476, 212}, {401, 279},
+                                 {200, 125}, {87, 137},  {162, 224}};
+  std::vector<e2e::Input> inputs;
+  inputs.push_back(e2e::ClickInput("SOUND, now off", 385, 11, 1));
+  for (int i = 0; i < turns; ++i) {
+    const Centre c = centres[i % 6];
+    inputs.push_back(e2e::ClickInput("turn", c.x, c.y, (i / 6) % 2 ? 2 : 1));
+  }
+  run.Send(inputs[0]);
+  usleep(3000000);  // the audio context goes to sleep once the cue is over
+
+  // The page's renderer is the one that works when the program does (the
+  // blank page's and a spare one idle beside it).
+  pid_t gpu = -1;
+  const std::vector<pid_t> renderers = Renderers(run.Page(), &gpu);
+  auto snapshot = [&] {
+    std::vector<double> cpu;
+    for (pid_t pid : renderers) cpu.push_back(CpuSeconds(pid));
+    cpu.push_back(gpu > 0 ? CpuSeconds(gpu) : 0);
+    return cpu;
+  };
+  constexpr double IdleSeconds = 10;
+  constexpr int SpacingMs = 300;
+  const std::vector<double> idle0 = snapshot();
+  usleep(static_cast<useconds_t>(IdleSeconds * 1e6));
+  const std::vector<double> idle1 = snapshot();
+
+  // Quick clicks 300 ms apart, not watched (watching costs the renderer).
+  // The browser's own cost of the input alone: as many rounds of three
+  // pointer moves (a click's move, press and release are three events).
+  {
+    const std::vector<double> moves0 = snapshot();
+    const auto begin = e2e::Clock::now();
+    double cx = 0, cy = 0;
+    run.Page().ScreenToViewport(320, 420, &cx, &cy);
+    for (int i = 0; i < turns; ++i) {
+      const auto due = begin + std::chrono::milliseconds(SpacingMs * i);
+      while (e2e::Clock::now() < due) usleep(500);
+      for (int k = 0; k < 3; ++k) run.Page().MouseMove(cx + k % 2, cy);
+    }
+    usleep(SpacingMs * 1000);
+    const std::vector<double> moves1 = snapshot();
+    const double spent =
+        std::chrono::duration<double>(e2e::Clock::now() - begin).count();
+    f.inputMs = 0;
+    for (size_t i = 0; i < renderers.size(); ++i) {
+      f.inputMs = std::max(f.inputMs, moves1[i] - moves0[i]);
+    }
+    f.inputMs = (f.inputMs - 0.0002 * spent) / turns * 1000;
+  }
+  if (std::getenv("MEASURE_PROFILE_TURNS")) {
+    run.Page().Call("Profiler.enable");
+    run.Page().Call("Profiler.setSamplingInterval", {{"interval", 100}});
+    run.Page().Call("Profiler.start");
+  }
+  const std::vector<double> turns0 = snapshot();
+  const auto start = e2e::Clock::now();
+  for (size_t i = 1; i < inputs.size(); ++i) {
+    const auto due = start + std::chrono::milliseconds(SpacingMs * i);
+    while (e2e::Clock::now() < due) usleep(500);
+    run.Send(inputs[i]);
+  }
+  usleep(SpacingMs * 1000);
+  const std::vector<double> turns1 = snapshot();
+  if (std::getenv("MEASURE_PROFILE_TURNS")) {
+    const Json profile = run.Page().Call("Profiler.stop")["profile"];
+    std::ofstream(std::getenv("MEASURE_PROFILE_TURNS")) << profile.dump();
+  }
+  const double seconds =
+      std::chrono::duration<double>(e2e::Clock::now() - start).count();
+  size_t page = 0;
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    if (turns1[i] - turns0[i] > turns1[page] - turns0[page]) page = i;
+  }
+  const pid_t renderer = renderers[page];
+  const size_t g = renderers.size();
+  f.idlePercent = (idle1[page] - idle0[page]) / IdleSeconds * 100;
+  f.idleGpuPercent = (idle1[g] - idle0[g]) / IdleSeconds * 100;
+  f.turnMs = ((turns1[page] - turns0[page]) - f.idlePercent / 100 * seconds) /
+             turns * 1000;
+  f.turnGpuMs = ((turns1[g] - turns0[g]) - f.idleGpuPercent / 100 * seconds) /
+                turns * 1000;
+  f.pssMiB = RollupMiB(renderer, "Pss");
+  f.ussMiB = UssMiB(renderer);
+  f.rssMiB = RollupMiB(renderer, "Rss");
+
+  e2e::Picture last;
+  e2e::RunScriptedAtTimes(inputs, 1000, SpacingMs, &last);
+  return run.WaitForPicture(last, {e2e::ElapsedTimeField}, why,
+                            "the last turn (all of them counted)");
+}
+
+// For comparison: the renderer of a page with nothing but a 640x480
+// canvas, in the same browser set-up.
+void MeasureEmptyPage(Figures& f) {
+  web::Browser browser;
+  browser.Navigate(
+      "data:text/html,<!DOCTYPE html><canvas width=640 height=480></canvas>");
+  browser.WaitFor("document.readyState === 'complete'");
+  pid_t gpu = -1;
+  const std::vector<pid_t> renderers = Renderers(browser, &gpu);
+  std::vector<double> before;
+  for (pid_t pid : renderers) before.push_back(CpuSeconds(pid));
+  browser.Evaluate(
+      "(() => { const end = performance.now() + 300; "
+      "while (performance.now() < end) {} })()");
+  size_t page = 0;
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    if (CpuSeconds(renderers[i]) - before[i] >
+        CpuSeconds(renderers[page]) - before[page]) {
+      page = i;
+    }
+  }
+  usleep(1000000);
+  f.pssMiB = RollupMiB(renderers[page], "Pss");
+  f.ussMiB = UssMiB(renderers[page]);
+  f.rssMiB = RollupMiB(renderers[page], "Rss");
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  int runs = 3, turns = 40;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--runs=", 0) == 0) {
+      runs = std::max(1, std::atoi(arg.c_str() + 7));
+    } else if (arg.rfind("--turns=", 0) == 0) {
+      turns = std::max(1, std::atoi(arg.c_str() + 8));
+    } else {
+      std::fprintf(stderr, "usage: measure_page [--runs=N] [--turns=N]\n");
+      return 2;
+    }
+  }
+  const std::string dir = web::PageDir();
+  long weight = 0;
+  for (const char* file : {"index.html", "mirolaz.js", "mirolaz.wasm"}) {
+    const long bytes = GzipBytes(dir + "/" + file);
+    std::printf("%-14s %8ld bytes gzipped\n", file, bytes);
+    weight += bytes;
+  }
+  std::printf("page weight    %8ld bytes gzipped (goal <= 300 KB)\n\n", weight);
+
+  std::vector<Figures> all;
+  for (int r = 0; r < runs; ++r) {
+    Figures f;
+    std::string why;
+    try {
+      if (!MeasureOnce(turns, f, &why)) {
+        std::fprintf(stderr, "run %d: %s\n", r + 1, why.c_str());
+        return 1;
+      }
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "run %d: %s\n", r + 1, e.what());
+      return 1;
+    }
+    std::printf(
+        "run %d: front page %.0f ms, key to scene %.1f ms, idle %.3f %% "
+        "(GPU process %.3f %%), a turn %.2f ms (GPU process %.2f ms; "
+        "three pointer moves alone %.2f ms), "
+        "PSS %.1f MiB, USS %.1f MiB, RSS %.1f MiB\n",
+        r + 1, f.firstFrameMs, f.keyToSceneMs, f.idlePercent, f.idleGpuPercent,
+        f.turnMs, f.turnGpuMs, f.inputMs, f.pssMiB, f.ussMiB, f.rssMiB);
+    all.push_back(f);
+  }
+  auto median = [&](double Figures::*field) {
+    std::vector<double> v;
+    for (const Figures& f : all) v.push_back(f.*field);
+    return Median(v);
+  };
+  std::printf("\nmedian of %d runs (the page's renderer process):\n", runs);
+  std::printf(
+      "  navigation to the front page drawn  %6.0f ms   (goal <= 300)\n",
+      median(&Figures::firstFrameMs));
+  std::printf("  key to the scene drawn              %6.1f ms   (goal <= 50)\n",
+              median(&Figures::keyToSceneMs));
+  std::printf(
+      "  idle in play, 10 s                  %6.3f %%    (goal <= 0.1)\n",
+      median(&Figures::idlePercent));
+  std::printf("  a counted turn, sound off           %6.2f ms   (goal <= 5)\n",
+              median(&Figures::turnMs));
+  std::printf("  memory (PSS)                        %6.1f MiB  (goal <= 64)\n",
+              median(&Figures::pssMiB));
+  std::printf("  of a turn, the input's own three events  %6.2f ms\n",
+              median(&Figures::inputMs));
+  std::printf("  memory (USS, the process's own pages)  %6.1f MiB\n",
+              median(&Figures::ussMiB));
+  std::printf(
+      "  GPU process: idle %.3f %%, a turn %.2f ms; renderer RSS %.1f MiB\n",
+      median(&Figures::idleGpuPercent), median(&Figures::turnGpuMs),
+      median(&Figures::rssMiB));
+  std::vector<Figures> empty(static_cast<size_t>(runs));
+  try {
+    for (Figures& e : empty) MeasureEmptyPage(e);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "the empty page: %s\n", e.what());
+    return 1;
+  }
+  std::vector<double> pss, uss, rss;
+  for (const Figures& e : empty) {
+    pss.push_back(e.pssMiB);
+    uss.push_back(e.ussMiB);
+    rss.push_back(e.rssMiB);
+  }
+  std::printf(
+      "  for comparison, a page of one empty canvas: PSS %.1f MiB, "
+      "USS %.1f MiB, RSS %.1f MiB\n",
+      Median(pss), Median(uss), Median(rss));
+  return 0;
+}

@@ -332,7 +332,7 @@ TEST(E2eFaults, TheTerminalTypeAndTheLocaleAreHeeded) {
     if (!c.utf8) {
       EXPECT_NE(out.find("+===="), std::string::npos) << c.name;
       EXPECT_NE(out.find("+  Mirolaz (V1.0)  +"), std::string::npos) << c.name;
-      EXPECT_NE(out.find("|"), std::string::npos) << c.name;
+      EXPECT_NE(out.find('|'), std::string::npos) << c.name;
     }
   }
 }
@@ -433,6 +433,7 @@ int MiniShell(const std::string& binary, const std::vector<std::string>& env) {
   signal(SIGTTIN, SIG_IGN);
   signal(SIGTSTP, SIG_IGN);
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (const std::string& entry : env) {
     envp.push_back(const_cast<char*>(entry.c_str()));
   }

@@ -57,7 +57,7 @@ void ScrambleCommand() {
   Scrambling = true;
   for (uint16_t turn = 0; turn < ScrambleCount; ++turn) {
     // Face 6 is never drawn; it still moves as a neighbour.
-    const FaceIndex face = Random(5) + 1;
+    const auto face = static_cast<FaceIndex>(Random(5) + 1);
     const TurnDirection direction = Random(2) == 0 ? 'L' : 'R';
     CurrentFace = face;
     CurrentDirection = direction;

@@ -83,7 +83,8 @@ int16_t& StickerColour(const Sticker& sticker) {
 // The slot of the copy that slot s takes: 'R' carries slot s to s + 2
 // round the rim, 'L' to s - 2.
 SlotIndex RimSource(SlotIndex slot, TurnDirection direction) {
-  return direction == 'R' ? (slot + 5) % 8 + 1 : (slot + 1) % 8 + 1;
+  return static_cast<SlotIndex>(direction == 'R' ? (slot + 5) % 8 + 1
+                                                 : (slot + 1) % 8 + 1);
 }
 
 void CarryRound(const Sticker (&cycle)[4], TurnDirection direction) {

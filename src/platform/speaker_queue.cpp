@@ -47,7 +47,7 @@ void SpeakerQueue::Queue(uint64_t until, uint64_t lead) {
   // A device that has run dry (the program was held up) gets a lead of
   // silence first, so that the wave plays on unbroken from there.
   if (lead == 0 && !wave_.Silent() && QueuedMicros() < DryQueue) lead = Lead;
-  samples_.assign(lead * SampleRate / MicrosPerSecond, 0);
+  samples_.assign(static_cast<size_t>(lead * SampleRate / MicrosPerSecond), 0);
   wave_.Render(until, samples_);
   if (samples_.empty()) return;
   output_.Queue(samples_.data(), samples_.size());

@@ -70,7 +70,7 @@ void SpeakerWave::Render(uint64_t until, std::vector<int16_t>& out) {
     uint64_t stop = end;
     if (!changes_.empty()) stop = std::min(stop, SampleAt(changes_.front().at));
     if (hz_ == 0) {
-      out.insert(out.end(), stop - next_, 0);
+      out.insert(out.end(), static_cast<size_t>(stop - next_), 0);
     } else {
       for (uint64_t i = next_; i < stop; ++i) {
         out.push_back(phase_ < HalfPeriod ? amplitude_

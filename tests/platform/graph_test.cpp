@@ -451,7 +451,8 @@ TEST_F(GraphTest, FloodFillDoesNotPassADiagonalGap) {
 }
 
 TEST_F(GraphTest, FloodFillBorderCountsOnlyItsLowFourBits) {
-  for (uint16_t border : {13, 61, 29, 125, 253}) {
+  constexpr uint16_t Borders[] = {13, 61, 29, 125, 253};
+  for (uint16_t border : Borders) {
     ClearViewPort();
     SetColor(61);  // draws 13
     Rectangle(10, 10, 30, 20);
@@ -907,7 +908,7 @@ TEST(GraphRegistration, DamagedFontCopiesAreRefused) {
       {"checksum", [](BgiFontRecord& r) { r.checksum += 1; }},
       {"strokes past the table, checksum fixed",
        [&](BgiFontRecord& r) {
-         glyphs[33].opCount = static_cast<uint16_t>(r.opCount);
+         glyphs[33].opCount = r.opCount;
          r.glyphs = glyphs.data();
          r.checksum = FontChecksum(r);
        }},

@@ -64,7 +64,8 @@ class SlowDevice : public platform::AudioOutput {
 // The program's miss cue: four tones of 30 ms, each a Sound and a Delay
 // that starts once Sound has returned, then NoSound.
 void PlayMissCue(SpeakerQueue& speaker, uint64_t& clock) {
-  for (uint16_t hz : {400, 300, 200, 100}) {
+  constexpr uint16_t MissHz[] = {400, 300, 200, 100};
+  for (uint16_t hz : MissHz) {
     speaker.Tone(hz, clock);
     const uint64_t until = clock + 30 * Ms;
     speaker.Hold(until);

@@ -3,7 +3,17 @@ add_library(mirolaz_warnings INTERFACE)
 target_compile_options(mirolaz_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
   -Wcast-align -Wunused -Woverloaded-virtual -Wdouble-promotion -Wformat=2
-  -Wimplicit-fallthrough -Werror
+  -Wimplicit-fallthrough -Wconversion -Wsuggest-override -Werror
+  # GCC's own checks of conditions, branches and casts.
+  $<$<CXX_COMPILER_ID:GNU>:-Wduplicated-cond -Wduplicated-branches
+    -Wlogical-op -Wuseless-cast>
+  # clang's -Wconversion takes in -Wsign-conversion, left out below.
+  $<$<CXX_COMPILER_ID:Clang>:-Wno-sign-conversion>
   # GCC 12 reports std::string copies inlined at -O2 as overlapping
   # (a known false alarm of its -Wrestrict); our code has no raw memcpy.
   $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+# Left out, as they find only noise here (counted over the whole tree):
+# -Wsign-conversion (82 findings with GCC, none a fault: ints known to be
+# non-negative used as indices and sizes; casting each would only hide the
+# arithmetic) and -Wnull-dereference (GCC: 3, all inside libstdc++ inlined
+# at -O2).

@@ -4,6 +4,7 @@
 #include "web/web_page.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -134,6 +135,29 @@ TEST(WebPage, TheCanvasIsTheLargestWholeScaleThatFitsInDevicePixels) {
       EXPECT_TRUE(got[6] == "pixelated" || got[6] == "crisp-edges") << got[6];
     }
   }
+}
+
+// Waiting for input, the program is suspended: nothing wakes it and nothing
+// is drawn until the next event (no polling, no animation frames).
+TEST(WebPage, AnIdleProgramIsNotWokenAndDrawsNothing) {
+  PageRun run;
+  std::string why;
+  ASSERT_TRUE(run.Open(&why)) << why;
+  run.Key(' ');
+  ASSERT_TRUE(run.WaitForPicture(StartUpPicture(), {e2e::ElapsedTimeField},
+                                 &why, "the key on the front page"))
+      << why;
+  // Once the key's own work is done (the canvas read above wakes nothing).
+  usleep(300000);
+  const Json before =
+      run.Page().Evaluate("[MirolazWait.wakes, MirolazScreen.frames]");
+  usleep(1500000);
+  const Json after =
+      run.Page().Evaluate("[MirolazWait.wakes, MirolazScreen.frames]");
+  EXPECT_EQ(after, before) << "wakes and frames changed while idle";
+  // A click still reaches it at once.
+  run.Click(514, 304, 1);
+  EXPECT_TRUE(run.Page().WaitFor("MirolazWait.wakes > " + before[0].dump()));
 }
 
 TEST(WebPage, AFaultShowsAMessageInsteadOfTheCanvas) {

@@ -128,12 +128,16 @@ var MirolazWait = {
   channel: new MessageChannel(),
   pending: null,
   restartPending: false,
+  wakes: 0,  // times the program went on after a wait, for the tests
 
   start: function () {
     this.channel.port1.onmessage = () => {
       const wakeUp = this.pending;
       this.pending = null;
-      if (wakeUp) wakeUp();
+      if (wakeUp) {
+        ++this.wakes;
+        wakeUp();
+      }
     };
   },
 

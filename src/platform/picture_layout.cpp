@@ -32,6 +32,36 @@ void FitPicture(int width, int height, int& w, int& h) {
   h = std::max(h, 1);
 }
 
+// One logical row's pixels, each `scale` window pixels wide; the common
+// scales get loops of their own, which the compiler unrolls.
+template <int Scale>
+void WidenBy(const uint8_t* source, int count, const uint32_t lut[16],
+             uint32_t* out) {
+  for (int i = 0; i < count; ++i) {
+    const uint32_t colour = lut[source[i] & 0x0F];
+    for (int k = 0; k < Scale; ++k) out[i * Scale + k] = colour;
+  }
+}
+
+void Widen(const uint8_t* source, int count, const uint32_t lut[16], int scale,
+           uint32_t* out) {
+  switch (scale) {
+    case 1:
+      return WidenBy<1>(source, count, lut, out);
+    case 2:
+      return WidenBy<2>(source, count, lut, out);
+    case 3:
+      return WidenBy<3>(source, count, lut, out);
+    case 4:
+      return WidenBy<4>(source, count, lut, out);
+    default:
+      for (int i = 0; i < count; ++i) {
+        const uint32_t colour = lut[source[i] & 0x0F];
+        for (int k = 0; k < scale; ++k) *out++ = colour;
+      }
+  }
+}
+
 }  // namespace
 
 PictureLayout PictureLayout::ForWindow(int windowWidth, int windowHeight) {
@@ -119,11 +149,7 @@ PixelRect ConvertArea(const uint8_t* pixels, const uint32_t lut[16],
     }
     const uint8_t* source = pixels + static_cast<ptrdiff_t>(ly) * ScreenWidth;
     if (scale >= 1) {
-      uint32_t* at = row;
-      for (int lx = logical.x; lx < logical.x + logical.w; ++lx) {
-        const uint32_t colour = lut[source[lx] & 0x0F];
-        for (int i = 0; i < scale; ++i) *at++ = colour;
-      }
+      Widen(source + logical.x, logical.w, lut, scale, row);
     } else {
       for (int i = 0; i < out.w; ++i) {
         row[i] = lut[source[layout.LogicalX(out.x + i)] & 0x0F];

@@ -96,6 +96,7 @@ uint64_t SdlBackend::Now() {
 
 void SdlBackend::SleepUntil(uint64_t micros) {
   terminal_.Flush();
+  video_.SettleCursor();
   uint64_t target = clockStart + micros;
   timespec when = {};
   when.tv_sec = static_cast<time_t>(target / MicrosPerSecond);

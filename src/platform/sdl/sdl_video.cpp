@@ -90,7 +90,8 @@ bool SdlVideo::Open() {
   SDL_SetWindowMinimumSize(window_, std::min(place.width, ScreenWidth),
                            std::min(place.height, ScreenHeight));
   SDL_ShowWindow(window_);
-  SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
+  cursorShown_ = cursorVisible_;
+  SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
   xFd_ = X11ConnectionFd(window_);
   CatchLostDisplay();
   // The mode is set: a black screen until the first picture.
@@ -157,9 +158,13 @@ SDL_Surface* SdlVideo::Surface(bool renewed) {
 }
 
 void SdlVideo::PaintWhole() {
-  // The black bars around the picture, then the picture.
+  // The black bars around the picture, then the picture (unless all its
+  // colours are black, as when the window opens).
   SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
-  Paint({PixelRect{0, 0, ScreenWidth, ScreenHeight}});
+  if (std::any_of(std::begin(rgb_), std::end(rgb_),
+                  [](uint32_t c) { return c != 0; })) {
+    Paint({PixelRect{0, 0, ScreenWidth, ScreenHeight}});
+  }
   SDL_UpdateWindowSurface(window_);
 }
 
@@ -206,7 +211,16 @@ void SdlVideo::Present(const uint8_t* pixels, const uint32_t* rgb) {
 
 void SdlVideo::SetCursorVisible(bool visible) {
   cursorVisible_ = visible;
-  if (window_ != nullptr) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  // The program hides the pointer around all its drawing; the window's
+  // pointer is the display's own and never spoils the picture, so a hide
+  // that a show follows before the program waits costs no request at all.
+  if (visible) SettleCursor();
+}
+
+void SdlVideo::SettleCursor() {
+  if (window_ == nullptr || cursorShown_ == cursorVisible_) return;
+  cursorShown_ = cursorVisible_;
+  SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SdlVideo::ToggleFullScreen() {
@@ -250,6 +264,7 @@ void SdlVideo::TakeEvents(std::deque<InputEvent>& out) {
 
 void SdlVideo::Wait(int timeoutMs) {
   if (!videoUp_) return;
+  SettleCursor();
   if (xFd_ >= 0) {
     // Events that Xlib (or XCB below it) read in while waiting for a reply
     // after SDL's last look are not on the connection any more: a poll

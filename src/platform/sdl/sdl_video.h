@@ -34,6 +34,8 @@ class SdlVideo {
   bool IsOpen() const { return window_ != nullptr; }
   void Present(const uint8_t* pixels, const uint32_t* rgb);
   void SetCursorVisible(bool visible);
+  // Shows or hides the pointer as last asked, before the program sleeps.
+  void SettleCursor();
 
   // Takes every event SDL has and appends what it means.
   void TakeEvents(std::deque<InputEvent>& out);
@@ -55,7 +57,8 @@ class SdlVideo {
   bool videoTried_ = false;
   bool videoUp_ = false;
   bool pointer_ = false;
-  bool cursorVisible_ = false;
+  bool cursorVisible_ = false;  // as the program asks
+  bool cursorShown_ = false;    // as the window has it
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's, as last taken
   int surfaceWidth_ = 0, surfaceHeight_ = 0;

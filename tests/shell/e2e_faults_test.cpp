@@ -84,7 +84,7 @@ void StartPlay(RealRun& run) {
 
 void KillXServer(RealRun& run) {
   ASSERT_GT(run.XServerPid(), 0);
-  kill(run.XServerPid(), SIGKILL);
+  run.KillXServer();
 }
 
 // The X server dies: while the program plays, and while its window opens.
@@ -125,9 +125,7 @@ TEST(E2eFaults, ADisplayGoneAtTheFrontPageIsNoDisplay) {
   RealRun run(MIROLAZ_BINARY);
   std::string why;
   ASSERT_TRUE(run.WaitForFrontPage(FrontPageConsole(), &why)) << why;
-  KillXServer(run);
-  int ended = 0;
-  waitpid(run.XServerPid(), &ended, 0);
+  KillXServer(run);  // and reaped
   ASSERT_TRUE(run.TypeInTerminal(" "));
   ASSERT_TRUE(run.WaitForExit(&why)) << why;
   EXPECT_EQ(DescribeStatus(run.Process().Status()), "exit code 0");

@@ -363,6 +363,15 @@ TEST(E2eHarnessProcesses, XvfbHasTheScreenAskedFor) {
   }
 }
 
+TEST(E2eHarnessProcesses, AKilledXvfbKeepsItsDisplayNumberTaken) {
+  Xvfb first;
+  first.Kill();
+  const Xvfb second;
+  EXPECT_NE(second.Display(), first.Display())
+      << "a program still looking for the killed server's display would "
+         "find the new one";
+}
+
 // For each line typed, the child writes the size of its terminal as
 // "<rows>x<columns>;"; "q" ends it with exit code 3. It reads and writes
 // the descriptors themselves: the test program's stdio buffers may hold

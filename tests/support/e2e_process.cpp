@@ -50,6 +50,11 @@ void EndProcess(pid_t pid) {
   waitpid(pid, &status, 0);
 }
 
+// Where the X server of a display (":N") keeps its lock.
+std::string LockFile(const std::string& display) {
+  return "/tmp/.X" + display.substr(1) + "-lock";
+}
+
 // Argument and environment arrays built before fork, so that the child
 // only calls what is safe there.
 struct ExecArrays {
@@ -141,7 +146,26 @@ Xvfb::Xvfb(ScreenSize screen) {
 }
 
 Xvfb::~Xvfb() {
-  if (pid_ > 0) EndProcess(pid_);
+  if (killed_) {
+    unlink(LockFile(display_).c_str());
+  } else if (pid_ > 0) {
+    EndProcess(pid_);
+  }
+}
+
+void Xvfb::Kill() {
+  if (pid_ <= 0 || killed_) return;
+  kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  killed_ = true;
+  // An X server takes a display number whose lock file names a live
+  // process as in use: this one's, from now on.
+  FILE* lock = std::fopen(LockFile(display_).c_str(), "w");
+  if (lock != nullptr) {
+    std::fprintf(lock, "%10d\n", static_cast<int>(getpid()));
+    std::fclose(lock);
+  }
 }
 
 bool Xvfb::Installed() {

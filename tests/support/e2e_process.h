@@ -60,11 +60,18 @@ class Xvfb {
   const std::string& Display() const { return display_; }
   pid_t Pid() const { return pid_; }
 
+  // Kills the server at once, as a crash would, and keeps its display
+  // number taken while this object lives: else the next Xvfb started
+  // (another test's, in parallel) would take the number, and a program
+  // still looking for the dead display would find that one.
+  void Kill();
+
   // Whether an Xvfb can be started from PATH at all.
   static bool Installed();
 
  private:
   pid_t pid_ = -1;
+  bool killed_ = false;
   std::string display_;
 };
 

@@ -48,6 +48,10 @@ class RealRun {
   XClient::WindowId Window() const { return window_; }
   // The X server's process, -1 without one; a test may end it.
   pid_t XServerPid() const { return xvfb_ ? xvfb_->Pid() : -1; }
+  // Kills the X server, as a crash would (Xvfb::Kill).
+  void KillXServer() {
+    if (xvfb_) xvfb_->Kill();
+  }
   const std::string& AudioFile() const { return audioFile_; }
 
   // Takes the terminal's output until done() holds or the time is up;

@@ -5,11 +5,14 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,11 +51,6 @@ void EndProcess(pid_t pid) {
   }
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
-}
-
-// Where the X server of a display (":N") keeps its lock.
-std::string LockFile(const std::string& display) {
-  return "/tmp/.X" + display.substr(1) + "-lock";
 }
 
 // Argument and environment arrays built before fork, so that the child
@@ -146,11 +144,8 @@ Xvfb::Xvfb(ScreenSize screen) {
 }
 
 Xvfb::~Xvfb() {
-  if (killed_) {
-    unlink(LockFile(display_).c_str());
-  } else if (pid_ > 0) {
-    EndProcess(pid_);
-  }
+  if (reserved_ >= 0) close(reserved_);
+  if (pid_ > 0 && !killed_) EndProcess(pid_);
 }
 
 void Xvfb::Kill() {
@@ -159,12 +154,20 @@ void Xvfb::Kill() {
   int status = 0;
   waitpid(pid_, &status, 0);
   killed_ = true;
-  // An X server takes a display number whose lock file names a live
-  // process as in use: this one's, from now on.
-  FILE* lock = std::fopen(LockFile(display_).c_str(), "w");
-  if (lock != nullptr) {
-    std::fprintf(lock, "%10d\n", static_cast<int>(getpid()));
-    std::fclose(lock);
+  // A server (started with -displayfd) takes the first display number
+  // whose abstract socket it can bind. Bound here, not listening, the name
+  // stays taken, and a client that tries it is refused at once.
+  reserved_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  const std::string name = "/tmp/.X11-unix/X" + display_.substr(1);
+  std::memcpy(address.sun_path + 1, name.data(), name.size());
+  const auto length =
+      static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  if (reserved_ >= 0 &&
+      bind(reserved_, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+    close(reserved_);
+    reserved_ = -1;
   }
 }
 

@@ -72,6 +72,7 @@ class Xvfb {
  private:
   pid_t pid_ = -1;
   bool killed_ = false;
+  int reserved_ = -1;  // the killed server's socket name, kept taken
   std::string display_;
 };
 

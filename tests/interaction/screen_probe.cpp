@@ -44,7 +44,9 @@ void LoadGlyphs() {
     for (int row = 0; row < 8; ++row) {
       uint8_t bits = 0;
       for (int column = 0; column < 8; ++column) {
-        if (platform::GetPixel(column, row) == 15) bits |= 0x80 >> column;
+        if (platform::GetPixel(column, row) == 15) {
+          bits = static_cast<uint8_t>(bits | (0x80 >> column));
+        }
       }
       Glyphs[static_cast<size_t>(code)][static_cast<size_t>(row)] = bits;
     }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,6 +85,8 @@ struct Figures {
   double turnMs = 0;
   double turnGpuMs = 0;
   double inputMs = 0;
+  double mainThreadMs = 0;
+  double compositorMs = 0;
   double pssMiB = 0;
   double ussMiB = 0;
   double rssMiB = 0;
@@ -198,6 +201,24 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
     run.Page().Call("Profiler.setSamplingInterval", {{"interval", 100}});
     run.Page().Call("Profiler.start");
   }
+  // CPU time of each of a process's threads by name, in milliseconds.
+  auto threads = [&](pid_t pid) {
+    std::map<std::string, double> byName;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(
+             "/proc/" + std::to_string(pid) + "/task", error)) {
+      std::ifstream comm(task.path() / "comm");
+      std::string name;
+      std::getline(comm, name);
+      std::ifstream stat(task.path() / "schedstat");
+      double ns = 0;
+      stat >> ns;
+      byName[name] += ns / 1e6;
+    }
+    return byName;
+  };
+  std::vector<std::map<std::string, double>> threads0;
+  for (pid_t pid : renderers) threads0.push_back(threads(pid));
   const std::vector<double> turns0 = snapshot();
   const auto start = e2e::Clock::now();
   for (size_t i = 1; i < inputs.size(); ++i) {
@@ -218,6 +239,13 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
     if (turns1[i] - turns0[i] > turns1[page] - turns0[page]) page = i;
   }
   const pid_t renderer = renderers[page];
+  // Where a turn's time goes: the main thread (input, script, the
+  // program, the canvas) and the compositor.
+  for (const auto& [name, ms] : threads(renderer)) {
+    const double perTurn = (ms - threads0[page][name]) / turns;
+    if (name == "chromium") f.mainThreadMs = perTurn;
+    if (name == "Compositor") f.compositorMs = perTurn;
+  }
   const size_t g = renderers.size();
   f.idlePercent = (idle1[page] - idle0[page]) / IdleSeconds * 100;
   f.idleGpuPercent = (idle1[g] - idle0[g]) / IdleSeconds * 100;
@@ -334,6 +362,8 @@ int main(int argc, char** argv) {
               median(&Figures::pssMiB));
   std::printf("  of a turn, the input's own three events  %6.2f ms\n",
               median(&Figures::inputMs));
+  std::printf("  of a turn, the main thread %.2f ms, the compositor %.2f ms\n",
+              median(&Figures::mainThreadMs), median(&Figures::compositorMs));
   std::printf("  memory (USS, the process's own pages)  %6.1f MiB\n",
               median(&Figures::ussMiB));
   std::printf(

@@ -1,7 +1,5 @@
 // The page's entry: the program on the browser's backend. When it ends,
 // its front page stays and the next key or click starts it again.
-#include <exception>
-
 #include "model/move_history.h"
 #include "platform/backend.h"
 #include "platform/web/web_backend.h"

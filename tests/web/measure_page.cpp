@@ -163,6 +163,7 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
   const std::vector<pid_t> renderers = Renderers(run.Page(), &gpu);
   auto snapshot = [&] {
     std::vector<double> cpu;
+    cpu.reserve(renderers.size() + 1);
     for (pid_t pid : renderers) cpu.push_back(CpuSeconds(pid));
     cpu.push_back(gpu > 0 ? CpuSeconds(gpu) : 0);
     return cpu;
@@ -218,6 +219,7 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
     return byName;
   };
   std::vector<std::map<std::string, double>> threads0;
+  threads0.reserve(renderers.size());
   for (pid_t pid : renderers) threads0.push_back(threads(pid));
   const std::vector<double> turns0 = snapshot();
   const auto start = e2e::Clock::now();
@@ -273,6 +275,7 @@ void MeasureEmptyPage(Figures& f) {
   pid_t gpu = -1;
   const std::vector<pid_t> renderers = Renderers(browser, &gpu);
   std::vector<double> before;
+  before.reserve(renderers.size());
   for (pid_t pid : renderers) before.push_back(CpuSeconds(pid));
   browser.Evaluate(
       "(() => { const end = performance.now() + 300; "
@@ -344,6 +347,7 @@ int main(int argc, char** argv) {
   }
   auto median = [&](double Figures::*field) {
     std::vector<double> v;
+    v.reserve(all.size());
     for (const Figures& f : all) v.push_back(f.*field);
     return Median(v);
   };

@@ -183,6 +183,7 @@ Browser::Browser(const BrowserOptions& options) {
   // Chromium refuses to run as root inside its sandbox.
   if (geteuid() == 0) args.insert(args.begin() + 1, "--no-sandbox");
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 

@@ -163,12 +163,13 @@ void PageRun::Click(int x, int y, uint8_t buttons) {
   double cx = 0, cy = 0;
   browser_->ScreenToViewport(x, y, &cx, &cy);
   browser_->MouseMove(cx, cy);
-  int held = 0;
-  // The browser's buttons bits: 1 left, 2 right.
-  if (buttons & 1) browser_->MouseButton(true, cx, cy, "left", held |= 1);
-  if (buttons & 2) browser_->MouseButton(true, cx, cy, "right", held |= 2);
-  if (buttons & 1) browser_->MouseButton(false, cx, cy, "left", held &= ~1);
-  if (buttons & 2) browser_->MouseButton(false, cx, cy, "right", held &= ~2);
+  // Presses, then releases; the buttons still held after each (the
+  // browser's bits: 1 left, 2 right).
+  const bool left = (buttons & 1) != 0, right = (buttons & 2) != 0;
+  if (left) browser_->MouseButton(true, cx, cy, "left", 1);
+  if (right) browser_->MouseButton(true, cx, cy, "right", left ? 3 : 2);
+  if (left) browser_->MouseButton(false, cx, cy, "left", right ? 2 : 0);
+  if (right) browser_->MouseButton(false, cx, cy, "right", 0);
 }
 
 void PageRun::Key(uint8_t code) {

@@ -31,7 +31,7 @@ std::optional<Picture> FollowPageScramble(PageRun& run,
   Picture real, candidate;
   for (;;) {
     if (run.GrabPicture(palette, real)) {
-      const auto matched = e2e::MatchScrambledPicture(real, &candidate);
+      auto matched = e2e::MatchScrambledPicture(real, &candidate);
       if (matched) return matched;
     }
     if (e2e::Clock::now() >= deadline) break;

@@ -26,15 +26,19 @@ e2e::Picture StartUpPicture() {
   return picture;
 }
 
+// A key on the front page, and the start-up scene it opens.
+bool KeyOpensTheScene(PageRun& run, std::string* why) {
+  run.Key(' ');
+  return run.WaitForPicture(StartUpPicture(), {e2e::ElapsedTimeField}, why,
+                            "the key on the front page");
+}
+
 TEST(WebPage, FrontPageAndStartUpSceneShowWhatTheScriptedRunShows) {
   PageRun run;
   std::string why;
   ASSERT_TRUE(run.Open(&why)) << why;
   ASSERT_TRUE(run.WaitForText(ExpectedFrontPage(), &why)) << why;
-  run.Key(' ');
-  ASSERT_TRUE(run.WaitForPicture(StartUpPicture(), {e2e::ElapsedTimeField},
-                                 &why, "the key on the front page"))
-      << why;
+  ASSERT_TRUE(KeyOpensTheScene(run, &why)) << why;
   // The README's picture of the page.
   if (const char* file = std::getenv("MIROLAZ_WEB_SCREENSHOT")) {
     std::ofstream(file, std::ios::binary) << run.Page().Screenshot();
@@ -56,10 +60,7 @@ TEST(WebPage, EscEndsOnTheFrontPageAndAKeyStartsTheProgramAgain) {
   PageRun run;
   std::string why;
   ASSERT_TRUE(run.Open(&why)) << why;
-  run.Key(' ');
-  ASSERT_TRUE(run.WaitForPicture(StartUpPicture(), {e2e::ElapsedTimeField},
-                                 &why, "the key on the front page"))
-      << why;
+  ASSERT_TRUE(KeyOpensTheScene(run, &why)) << why;
   run.Key(27);
   // What the scripted run leaves on the console after ESC.
   std::vector<uint32_t> ended;
@@ -143,10 +144,7 @@ TEST(WebPage, AnIdleProgramIsNotWokenAndDrawsNothing) {
   PageRun run;
   std::string why;
   ASSERT_TRUE(run.Open(&why)) << why;
-  run.Key(' ');
-  ASSERT_TRUE(run.WaitForPicture(StartUpPicture(), {e2e::ElapsedTimeField},
-                                 &why, "the key on the front page"))
-      << why;
+  ASSERT_TRUE(KeyOpensTheScene(run, &why)) << why;
   // Once the key's own work is done (the canvas read above wakes nothing).
   usleep(300000);
   const Json before =

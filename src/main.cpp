@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "command_line.h"
 #include "platform/backend.h"
-#include "platform/command_line.h"
 #include "platform/sdl/sdl_factory.h"
 #include "shell/startup.h"
 

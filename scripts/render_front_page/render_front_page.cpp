@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "icon_image.h"
-#include "platform/console_picture.h"
+#include "platform/common/console_picture.h"
 #include "platform/scripted/scripted_backend.h"
 #include "support/session.h"
 

@@ -1,5 +1,5 @@
 // The command line: what each line starts or refuses, and what is written.
-#include "platform/command_line.h"
+#include "command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // key words (scan code in the high byte, character in the low byte; a low
 // byte of 0 is an extended key, read as 0 and then the high byte), written
 // out here key by key, independently of the table.
-#include "platform/pc_keyboard.h"
+#include "platform/common/pc_keyboard.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // pixel each window pixel shows (and so where a click lands), where the
 // window goes on a screen, the conversion of changed parts, and which
 // parts changed.
-#include "platform/picture_layout.h"
+#include "platform/common/picture_layout.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The speaker on a sound device: the device opens at the first tone and
 // goes after a quiet while, and the tones keep their lengths even when the
 // device takes long to open.
-#include "platform/speaker_queue.h"
+#include "platform/common/speaker_queue.h"
 
 #include <gtest/gtest.h>
 

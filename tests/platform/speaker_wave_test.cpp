@@ -1,6 +1,6 @@
 // The speaker's square wave: its frequency, its phase across changes, and
 // the sample at which each change takes effect.
-#include "platform/speaker_wave.h"
+#include "platform/common/speaker_wave.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/cp437.h"
+#include "platform/common/cp437.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_screen.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
+#include "command_line.h"
 #include "support/e2e_process.h"
 
 namespace {

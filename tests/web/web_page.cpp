@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "platform/console_picture.h"
+#include "platform/common/console_picture.h"
 #include "support/session.h"
 
 namespace web {

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/common/console_picture.h"
 #include "platform/console.h"
-#include "platform/console_picture.h"
 #include "support/e2e_reference.h"
 
 namespace web {

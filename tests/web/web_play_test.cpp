@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_picture.h"
+#include "platform/common/console_picture.h"
 #include "support/e2e_reference.h"
 #include "support/play_along.h"
 #include "support/scramble_follow.h"

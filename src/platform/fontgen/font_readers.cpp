@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <map>
 
-#include "platform/terminal/cp437.h"
+#include "platform/common/cp437.h"
 
 namespace fontgen {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/local_time.h"
+#include "platform/common/local_time.h"
 #include "platform/sdl/sdl_system.h"
 
 namespace platform {

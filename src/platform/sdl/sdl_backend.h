@@ -7,10 +7,10 @@
 #include <deque>
 
 #include "platform/backend.h"
+#include "platform/common/speaker_queue.h"
 #include "platform/sdl/sdl_factory.h"
 #include "platform/sdl/sdl_speaker.h"
 #include "platform/sdl/sdl_video.h"
-#include "platform/speaker_queue.h"
 #include "platform/terminal/terminal.h"
 
 namespace platform {

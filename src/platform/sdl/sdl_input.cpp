@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/pc_keyboard.h"
+#include "platform/common/pc_keyboard.h"
 #include "platform/terminal/terminal_keys.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <deque>
 
 #include "platform/backend.h"
-#include "platform/picture_layout.h"
+#include "platform/common/picture_layout.h"
 
 namespace platform {
 

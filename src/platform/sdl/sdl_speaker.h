@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/speaker_queue.h"
+#include "platform/common/speaker_queue.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/picture_layout.h"
+#include "platform/common/picture_layout.h"
 #include "platform/sdl/sdl_factory.h"
 #include "platform/sdl/sdl_input.h"
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/pc_keyboard.h"
-#include "platform/terminal/cp437.h"
+#include "platform/common/cp437.h"
+#include "platform/common/pc_keyboard.h"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/common/cp437.h"
 #include "platform/console.h"
-#include "platform/terminal/cp437.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/console_picture.h"
-#include "platform/local_time.h"
+#include "platform/common/console_picture.h"
+#include "platform/common/local_time.h"
 #include "platform/web/web_keys.h"
 
 // The page's side, in library.js.

@@ -1,7 +1,7 @@
 #include "platform/web/web_keys.h"
 
-#include "platform/pc_keyboard.h"
-#include "platform/terminal/cp437.h"
+#include "platform/common/cp437.h"
+#include "platform/common/pc_keyboard.h"
 
 namespace platform {
 

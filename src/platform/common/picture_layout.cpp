@@ -1,4 +1,4 @@
-#include "platform/picture_layout.h"
+#include "platform/common/picture_layout.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "platform/pc_keyboard.h"
+#include "platform/common/pc_keyboard.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/speaker_wave.h"
+#include "platform/common/speaker_wave.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/speaker_queue.h"
+#include "platform/common/speaker_queue.h"
 
 #include <utility>
 

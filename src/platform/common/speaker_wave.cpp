@@ -1,4 +1,4 @@
-#include "platform/speaker_wave.h"
+#include "platform/common/speaker_wave.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/console_picture.h"
+#include "platform/common/console_picture.h"
 
 #include "platform/console.h"
 #include "platform/text_font.h"

@@ -29,7 +29,7 @@
 #include "platform/backend.h"
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
-#include "platform/input.h"
+#include "platform/present.h"
 #include "platform/sdl/sdl_factory.h"
 #include "support/drawn_screen.h"
 #include "support/e2e_process.h"

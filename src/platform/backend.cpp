@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "platform/input.h"
+#include "platform/present.h"
 
 namespace platform {
 
@@ -33,6 +34,7 @@ InputEvent ExtendedKeyEvent(uint8_t scanCode) {
 void ResetPlatform() {
   ResetConsole();
   ResetInput();
+  ResetPresent();
   ResetGraphics();
 }
 

@@ -1,8 +1,8 @@
 // Delay: what was drawn is shown first, then the time passes.
 #include "platform/backend.h"
 #include "platform/crt.h"
-#include "platform/framebuffer.h"
 #include "platform/input.h"
+#include "platform/present.h"
 
 void Delay(uint16_t ms) {
   platform::Backend& backend = platform::TheBackend();

@@ -2,7 +2,8 @@
 
 #include <deque>
 
-#include "platform/framebuffer.h"
+#include "platform/mouse_driver.h"
+#include "platform/present.h"
 
 namespace platform {
 
@@ -11,16 +12,12 @@ namespace {
 constexpr uint8_t EscKey = 27;
 constexpr uint8_t EnterKey = 13;
 
-constexpr uint64_t FrameMicros = MicrosPerSecond / 60;
-
 struct InputState {
   std::deque<uint8_t> keys;
   uint64_t arrived = 0;        // events taken so far
   uint64_t lastKeyPoll = 0;    // events taken as of the last keyboard poll
   uint64_t lastMouseRead = 0;  // events taken as of the last mouse read
   bool sleptSinceRead = false;
-  uint64_t lastShown = 0;  // when the picture was last handed on
-  bool shownOnce = false;
   bool closed = false;  // the terminal's input has ended
 };
 InputState input;
@@ -57,16 +54,6 @@ void PumpInput() {
   InputEvent event;
   while (TheBackend().PollEvent(event)) {
     Take(event);
-  }
-}
-
-void ShowDrawing(Moment moment) {
-  uint64_t now = TheBackend().Now();
-  if (moment == Moment::Waiting || !input.shownOnce ||
-      now - input.lastShown >= FrameMicros) {
-    PresentIfChanged();
-    input.lastShown = now;
-    input.shownOnce = true;
   }
 }
 

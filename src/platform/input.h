@@ -20,27 +20,13 @@ void PumpInput();
 enum class Poll { Keyboard, Mouse };
 void WaitIfIdle(Poll poll);
 
-// Hands what was drawn to the backend. The program waits (for input or
-// time) at the moments that matter, and then it shows at once; when the
-// cursor comes back after drawing, it shows only if a frame has passed since
-// it last did, so a turn or a whole scramble is presented once, not after
-// each of its repaints.
-enum class Moment { Waiting, CursorShown };
-void ShowDrawing(Moment moment);
-
 // Delay tells the mouse poll that time was spent on purpose.
 void NoteSleep();
 
 bool KeyQueueEmpty();
 uint8_t PopKey();
 
-// The mouse driver's side (dos.cpp): takes pointer events, and says
-// whether a button is down or waiting to be reported.
-void MouseDriverEvent(const InputEvent& event);
-bool MouseButtonsBusy();
-
 // Empties the key queue and resets the mouse driver.
 void ResetInput();
-void ResetMouseDriver();
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 // KeyPressed and ReadKey over the one key queue.
 #include "platform/crt.h"
-#include "platform/framebuffer.h"
 #include "platform/input.h"
+#include "platform/present.h"
 
 bool KeyPressed() {
   platform::WaitIfIdle(platform::Poll::Keyboard);

@@ -27,6 +27,7 @@ std::runtime_error Failure(const std::string& what) {
 std::string ContentType(const std::string& path) {
   const std::string ext = std::filesystem::path(path).extension().string();
   if (ext == ".html") return "text/html; charset=utf-8";
+  if (ext == ".css") return "text/css";
   if (ext == ".js") return "text/javascript";
   if (ext == ".wasm") return "application/wasm";
   if (ext == ".png") return "image/png";

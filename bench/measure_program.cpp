@@ -31,12 +31,12 @@
 #include <thread>
 #include <vector>
 
-#include "support/e2e_process.h"
-#include "support/e2e_reference.h"
-#include "support/e2e_session.h"
-#include "support/e2e_terminal.h"
-#include "support/e2e_x11.h"
-#include "support/known_screen.h"
+#include "support/comparison/e2e_reference.h"
+#include "support/real_run/e2e_process.h"
+#include "support/real_run/e2e_session.h"
+#include "support/real_run/e2e_terminal.h"
+#include "support/real_run/e2e_x11.h"
+#include "support/scripted/known_screen.h"
 
 // Last: Xlib defines macros (Status, None) that the harness's names clash
 // with.

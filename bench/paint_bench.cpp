@@ -11,7 +11,7 @@
 #include "model/move_history.h"
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
-#include "support/drawn_screen.h"
+#include "support/scripted/drawn_screen.h"
 
 namespace {
 

@@ -31,9 +31,9 @@
 #include "platform/graph.h"
 #include "platform/present.h"
 #include "platform/sdl/sdl_factory.h"
-#include "support/drawn_screen.h"
-#include "support/e2e_process.h"
-#include "support/e2e_x11.h"
+#include "support/real_run/e2e_process.h"
+#include "support/real_run/e2e_x11.h"
+#include "support/scripted/drawn_screen.h"
 
 namespace {
 

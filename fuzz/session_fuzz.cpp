@@ -13,8 +13,8 @@
 #include "interaction/screen_probe.h"
 #include "platform/framebuffer.h"
 #include "platform/scripted/scripted_backend.h"
-#include "support/program_globals.h"
-#include "support/session.h"
+#include "support/scripted/program_globals.h"
+#include "support/scripted/session.h"
 
 namespace {
 

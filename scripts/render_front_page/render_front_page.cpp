@@ -7,7 +7,7 @@
 #include "icon_image.h"
 #include "platform/common/console_picture.h"
 #include "platform/scripted/scripted_backend.h"
-#include "support/session.h"
+#include "support/scripted/session.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/scripted/scripted_backend.h"
-#include "support/session.h"
+#include "support/scripted/session.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,6 +1,6 @@
 // The region labelling the display tests rely on: 4-connected, walls of
 // the border colour only.
-#include "support/regions.h"
+#include "support/scripted/regions.h"
 
 #include <gtest/gtest.h>
 

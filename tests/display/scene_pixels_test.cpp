@@ -10,8 +10,8 @@
 #include "display/screen_layout.h"
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
-#include "support/known_screen.h"
-#include "support/regions.h"
+#include "support/scripted/known_screen.h"
+#include "support/scripted/regions.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "interaction/mouse_layer.h"
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
-#include "support/known_screen.h"
+#include "support/scripted/known_screen.h"
 
 namespace scene_test {
 

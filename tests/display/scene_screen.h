@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/drawn_screen.h"
-#include "support/known_screen.h"
+#include "support/scripted/drawn_screen.h"
+#include "support/scripted/known_screen.h"
 
 namespace scene_test {
 

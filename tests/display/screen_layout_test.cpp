@@ -7,7 +7,7 @@
 #include <string>
 
 #include "model/cube_state.h"
-#include "support/known_screen.h"
+#include "support/scripted/known_screen.h"
 
 namespace {
 

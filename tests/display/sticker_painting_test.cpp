@@ -13,8 +13,8 @@
 #include "display/scene_screen.h"
 #include "model/cube_state.h"
 #include "platform/framebuffer.h"
-#include "support/known_screen.h"
-#include "support/regions.h"
+#include "support/scripted/known_screen.h"
+#include "support/scripted/regions.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "model/cube_commands.h"
 #include "model/face_turns.h"
 #include "platform/system.h"
-#include "support/session.h"
+#include "support/scripted/session.h"
 
 namespace {
 

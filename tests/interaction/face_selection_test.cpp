@@ -8,7 +8,7 @@
 
 #include "interaction/screen_probe.h"
 #include "model/face_turns.h"
-#include "support/session.h"
+#include "support/scripted/session.h"
 
 namespace {
 

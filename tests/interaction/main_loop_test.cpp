@@ -9,7 +9,7 @@
 #include "interaction/mouse_layer.h"
 #include "interaction/screen_probe.h"
 #include "model/face_turns.h"
-#include "support/session.h"
+#include "support/scripted/session.h"
 
 namespace {
 

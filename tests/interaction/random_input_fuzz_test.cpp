@@ -19,8 +19,8 @@
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "platform/system.h"
-#include "support/known_screen.h"
-#include "support/session.h"
+#include "support/scripted/known_screen.h"
+#include "support/scripted/session.h"
 
 #ifndef MIROLAZ_FUZZ_INPUTS
 #define MIROLAZ_FUZZ_INPUTS 125000

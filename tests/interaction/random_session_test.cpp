@@ -14,7 +14,7 @@
 #include "model/move_history.h"
 #include "platform/framebuffer.h"
 #include "platform/system.h"
-#include "support/session.h"
+#include "support/scripted/session.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "platform/system.h"
-#include "support/known_screen.h"
-#include "support/session.h"
+#include "support/scripted/known_screen.h"
+#include "support/scripted/session.h"
 
 namespace probe {
 

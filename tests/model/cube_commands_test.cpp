@@ -17,8 +17,8 @@
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "platform/system.h"
-#include "support/cube_geometry.h"
-#include "support/drawn_screen.h"
+#include "support/scripted/cube_geometry.h"
+#include "support/scripted/drawn_screen.h"
 
 namespace {
 

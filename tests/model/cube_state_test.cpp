@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/framebuffer.h"
-#include "support/cube_geometry.h"
-#include "support/drawn_screen.h"
-#include "support/known_screen.h"
+#include "support/scripted/cube_geometry.h"
+#include "support/scripted/drawn_screen.h"
+#include "support/scripted/known_screen.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "platform/system.h"
-#include "support/cube_geometry.h"
-#include "support/drawn_screen.h"
-#include "support/known_screen.h"
+#include "support/scripted/cube_geometry.h"
+#include "support/scripted/drawn_screen.h"
+#include "support/scripted/known_screen.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "interaction/sound_cues.h"
 #include "model/face_turns.h"
-#include "support/cube_geometry.h"
-#include "support/drawn_screen.h"
+#include "support/scripted/cube_geometry.h"
+#include "support/scripted/drawn_screen.h"
 
 namespace {
 bool NoMemoryLeft = false;

@@ -9,7 +9,7 @@
 #include "platform/graph.h"
 #include "platform/scripted/scripted_backend.h"
 #include "platform/system.h"
-#include "support/observing_backend.h"
+#include "support/scripted/observing_backend.h"
 
 namespace {
 

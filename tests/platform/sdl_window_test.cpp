@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/sdl/sdl_video.h"
-#include "support/e2e_process.h"
-#include "support/e2e_x11.h"
+#include "support/real_run/e2e_process.h"
+#include "support/real_run/e2e_x11.h"
 
 namespace {
 

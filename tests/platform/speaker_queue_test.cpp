@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/e2e_audio.h"
+#include "support/scripted/sound_analysis.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_screen.h"
-#include "support/e2e_process.h"
+#include "support/real_run/e2e_process.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/face_turns.h"
-#include "support/e2e_session.h"
+#include "support/real_run/e2e_session.h"
 
 namespace e2e {
 namespace {

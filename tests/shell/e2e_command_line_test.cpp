@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "command_line.h"
-#include "support/e2e_process.h"
+#include "support/real_run/e2e_process.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "support/e2e_session.h"
+#include "support/real_run/e2e_session.h"
 
 namespace e2e {
 namespace {

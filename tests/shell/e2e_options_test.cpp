@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "shell/startup.h"
-#include "support/e2e_session.h"
+#include "support/real_run/e2e_session.h"
 
 namespace e2e {
 namespace {

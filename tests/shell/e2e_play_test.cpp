@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/e2e_session.h"
-#include "support/play_along.h"
-#include "support/scramble_follow.h"
+#include "support/comparison/play_along.h"
+#include "support/comparison/scramble_follow.h"
+#include "support/real_run/e2e_session.h"
 
 namespace e2e {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "support/e2e_session.h"
+#include "support/real_run/e2e_session.h"
 
 namespace e2e {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "support/e2e_audio.h"
-#include "support/e2e_session.h"
+#include "support/real_run/e2e_session.h"
+#include "support/scripted/sound_analysis.h"
 
 namespace e2e {
 namespace {

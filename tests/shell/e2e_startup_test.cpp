@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/e2e_session.h"
+#include "support/real_run/e2e_session.h"
 
 namespace e2e {
 namespace {

@@ -3,7 +3,7 @@
 // change nothing else whatever the pointer is on; a window resized to a
 // size that is no multiple of 640x480 and to less than that; a screen too
 // small for 640x480; and the window's icon.
-#include "support/e2e_window.h"
+#include "support/real_run/e2e_window.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "icon_image.h"
-#include "support/e2e_session.h"
+#include "support/real_run/e2e_session.h"
 
 namespace e2e {
 namespace {

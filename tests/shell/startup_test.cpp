@@ -19,7 +19,7 @@
 #include "platform/graph.h"
 #include "platform/scripted/scripted_backend.h"
 #include "platform/system.h"
-#include "support/session.h"
+#include "support/scripted/session.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "support/e2e_process.h"
+#include "support/real_run/e2e_process.h"
 
 namespace {
 

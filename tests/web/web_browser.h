@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/e2e_process.h"
+#include "support/real_run/e2e_process.h"
 
 namespace web {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/face_turns.h"
-#include "support/e2e_reference.h"
+#include "support/comparison/e2e_reference.h"
 #include "web/web_page.h"
 
 namespace web {

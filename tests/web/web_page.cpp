@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/common/console_picture.h"
-#include "support/session.h"
+#include "support/scripted/session.h"
 
 namespace web {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/e2e_reference.h"
+#include "support/comparison/e2e_reference.h"
 #include "web/web_browser.h"
 
 namespace web {

@@ -12,7 +12,7 @@
 
 #include "platform/common/console_picture.h"
 #include "platform/console.h"
-#include "support/e2e_reference.h"
+#include "support/comparison/e2e_reference.h"
 
 namespace web {
 namespace {

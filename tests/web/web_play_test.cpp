@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/common/console_picture.h"
-#include "support/e2e_reference.h"
-#include "support/play_along.h"
-#include "support/scramble_follow.h"
+#include "support/comparison/e2e_reference.h"
+#include "support/comparison/play_along.h"
+#include "support/comparison/scramble_follow.h"
 #include "web/web_page.h"
 
 namespace web {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/scripted/scripted_backend.h"
-#include "support/e2e_reference.h"
+#include "support/comparison/e2e_reference.h"
 #include "web/web_page.h"
 
 namespace web {

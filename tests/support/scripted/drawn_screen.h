@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/observing_backend.h"
+#include "support/scripted/observing_backend.h"
 
 // Does on the backend in use what start-up does before the main loop
 // (graphics mode, start values of play, layout, scene) and shows the mouse

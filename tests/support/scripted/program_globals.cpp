@@ -1,4 +1,4 @@
-#include "support/program_globals.h"
+#include "support/scripted/program_globals.h"
 
 #include "interaction/face_selection.h"
 #include "interaction/main_loop.h"

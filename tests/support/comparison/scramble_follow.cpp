@@ -1,10 +1,10 @@
-#include "support/scramble_follow.h"
+#include "support/comparison/scramble_follow.h"
 
 #include "display/status_panel.h"
 #include "display/sticker_painting.h"
 #include "model/cube_commands.h"
 #include "model/cube_state.h"
-#include "support/known_screen.h"
+#include "support/scripted/known_screen.h"
 
 namespace e2e {
 

@@ -1,4 +1,4 @@
-#include "support/play_along.h"
+#include "support/comparison/play_along.h"
 
 namespace e2e {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/e2e_reference.h"
-#include "support/e2e_x11.h"
+#include "support/comparison/e2e_reference.h"
+#include "support/real_run/e2e_x11.h"
 
 struct _XDisplay;
 

@@ -1,4 +1,4 @@
-#include "support/e2e_audio.h"
+#include "support/scripted/sound_analysis.h"
 
 #include <cmath>
 #include <cstring>

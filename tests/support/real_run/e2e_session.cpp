@@ -1,4 +1,4 @@
-#include "support/e2e_session.h"
+#include "support/real_run/e2e_session.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "support/e2e_reference.h"
+#include "support/comparison/e2e_reference.h"
 
 namespace e2e {
 

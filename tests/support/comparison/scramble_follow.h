@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "support/e2e_reference.h"
+#include "support/comparison/e2e_reference.h"
 
 namespace e2e {
 

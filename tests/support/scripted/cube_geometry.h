@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "support/known_screen.h"
+#include "support/scripted/known_screen.h"
 
 // Colours indexed [face][slot] from 1, like CubeState.
 using CubeColours = std::array<std::array<int16_t, 10>, 7>;

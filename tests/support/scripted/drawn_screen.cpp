@@ -1,4 +1,4 @@
-#include "support/drawn_screen.h"
+#include "support/scripted/drawn_screen.h"
 
 #include <stdexcept>
 
@@ -15,8 +15,8 @@
 #include "platform/graph.h"
 #include "platform/system.h"
 #include "shell/startup.h"
-#include "support/known_screen.h"
-#include "support/program_globals.h"
+#include "support/scripted/known_screen.h"
+#include "support/scripted/program_globals.h"
 
 bool SetUpDrawnScreen() {
   ResetProgramGlobals();

@@ -1,4 +1,4 @@
-#include "support/observing_backend.h"
+#include "support/scripted/observing_backend.h"
 
 void ObservingBackend::StopObserving() {
   onTone = nullptr;

@@ -1,4 +1,4 @@
-#include "support/cube_geometry.h"
+#include "support/scripted/cube_geometry.h"
 
 #include <map>
 

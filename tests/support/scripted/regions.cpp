@@ -1,4 +1,4 @@
-#include "support/regions.h"
+#include "support/scripted/regions.h"
 
 #include <algorithm>
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "support/e2e_process.h"
-#include "support/e2e_reference.h"
-#include "support/e2e_terminal.h"
-#include "support/e2e_x11.h"
+#include "support/comparison/e2e_reference.h"
+#include "support/real_run/e2e_process.h"
+#include "support/real_run/e2e_terminal.h"
+#include "support/real_run/e2e_x11.h"
 
 namespace e2e {
 

@@ -1,4 +1,4 @@
-#include "support/e2e_reference.h"
+#include "support/comparison/e2e_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "platform/console.h"
 #include "platform/framebuffer.h"
-#include "support/session.h"
+#include "support/scripted/session.h"
 
 namespace e2e {
 

@@ -1,4 +1,4 @@
-#include "support/session.h"
+#include "support/scripted/session.h"
 
 #include "model/move_history.h"
 #include "shell/startup.h"

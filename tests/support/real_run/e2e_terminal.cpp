@@ -1,4 +1,4 @@
-#include "support/e2e_terminal.h"
+#include "support/real_run/e2e_terminal.h"
 
 #include <vterm.h>
 

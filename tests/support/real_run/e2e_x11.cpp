@@ -1,4 +1,4 @@
-#include "support/e2e_x11.h"
+#include "support/real_run/e2e_x11.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

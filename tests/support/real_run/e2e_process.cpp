@@ -1,4 +1,4 @@
-#include "support/e2e_process.h"
+#include "support/real_run/e2e_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

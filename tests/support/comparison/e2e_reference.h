@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/scripted/scripted_backend.h"
-#include "support/e2e_terminal.h"
-#include "support/known_screen.h"
+#include "support/real_run/e2e_terminal.h"
+#include "support/scripted/known_screen.h"
 
 namespace e2e {
 

@@ -1,7 +1,9 @@
-// The PC key table against the PC's own reference: the keyboard services'
-// key words (scan code in the high byte, character in the low byte; a low
-// byte of 0 is an extended key, read as 0 and then the high byte), written
-// out here key by key, independently of the table.
+// The PC key table against the PC's own reference: the key words of the
+// enhanced keyboard's read (scan code in the high byte, character in the
+// low byte; a low byte of 0 is an extended key, read as 0 and then the high
+// byte), written out here key by key, independently of the table, and the
+// classic read's rule for the keystrokes of the 83-key keyboard applied to
+// them, as the program's run-time library read the keyboard.
 #include "platform/common/pc_keyboard.h"
 
 #include <SDL.h>
@@ -21,9 +23,30 @@ struct Reference {
   SDL_Scancode scancode;
   const char* code;
   uint8_t scanCode;
-  // Key words alone, with Shift, with Ctrl, with Alt; 0: no key.
+  // Enhanced key words alone, with Shift, with Ctrl, with Alt; 0: no key.
   uint16_t plain, shift, ctrl, alt;
 };
+
+// The enhanced keyboard's keystrokes below scan code 85h that the 83-key
+// keyboard had not: Alt with ESC, Backspace, Enter and the punctuation
+// keys, and Alt with the keypad's *, - and +.
+constexpr uint16_t EnhancedOnlyWords[] = {
+    0x0100, 0x0E00, 0x1A00, 0x1B00, 0x1C00, 0x2700, 0x2800, 0x2900,
+    0x2B00, 0x3300, 0x3400, 0x3500, 0x3700, 0x4A00, 0x4E00,
+};
+
+// The classic read: no enhanced-only keystroke (those and every extended
+// code from 85h on: F11, F12, Ctrl+Tab, Alt+Tab, and Ctrl and Alt with the
+// keypad and the grey keys that the old keyboard gave nothing for). The
+// grey keys' words are listed in their keypad twins' forms already.
+uint16_t ClassicRead(uint16_t word) {
+  const bool extended = (word & 0xFF) == 0;
+  if (extended && (word >> 8) >= 0x85) return 0;
+  for (uint16_t enhancedOnly : EnhancedOnlyWords) {
+    if (word == enhancedOnly) return 0;
+  }
+  return word;
+}
 
 // US layout; the keypad with Num Lock off.
 constexpr Reference References[] = {
@@ -127,8 +150,9 @@ constexpr Reference References[] = {
     {SDL_SCANCODE_DELETE, "Delete", 0x53, 0x5300, 0x5300, 0x9300, 0xA300},
 };
 
-// What ReadKey gives for a key word.
-PcCodes FromWord(uint16_t word) {
+// What ReadKey gives for an enhanced key word.
+PcCodes FromWord(uint16_t enhanced) {
+  const uint16_t word = ClassicRead(enhanced);
   if (word == 0) return platform::PcNone;
   auto low = static_cast<uint8_t>(word & 0xFF);
   auto high = static_cast<uint8_t>(word >> 8);
@@ -162,6 +186,75 @@ TEST(PcKeyboard, EveryKeyGivesThePcsCodes) {
   }
   EXPECT_EQ(platform::PcKeyForCode("NoSuchKey"), nullptr);
   EXPECT_EQ(platform::PcKeyForUsage(0), nullptr);
+}
+
+// The keystrokes that the classic read drops, named: none of them may give
+// a code, whatever the keyboard in the browser or under the window.
+TEST(PcKeyboard, EnhancedOnlyKeystrokesGiveNothing) {
+  const platform::PcModifiers alone, shift{.shift = true}, ctrl{.ctrl = true},
+      alt{.alt = true};
+  const struct {
+    const char* code;
+    platform::PcModifiers modifiers;
+  } cases[] = {
+      {"F11", alone},
+      {"F12", shift},
+      {"F11", ctrl},
+      {"F12", alt},
+      {"BracketRight", alt},
+      {"BracketLeft", alt},
+      {"Semicolon", alt},
+      {"Quote", alt},
+      {"Backquote", alt},
+      {"Backslash", alt},
+      {"Comma", alt},
+      {"Period", alt},
+      {"Slash", alt},
+      {"Escape", alt},
+      {"Backspace", alt},
+      {"Enter", alt},
+      {"Tab", alt},
+      {"Tab", ctrl},
+      {"NumpadEnter", alt},
+      {"NumpadDivide", ctrl},
+      {"NumpadDivide", alt},
+      {"NumpadMultiply", ctrl},
+      {"NumpadMultiply", alt},
+      {"NumpadSubtract", ctrl},
+      {"NumpadSubtract", alt},
+      {"NumpadAdd", ctrl},
+      {"NumpadAdd", alt},
+      {"Numpad5", ctrl},
+      {"Numpad8", ctrl},
+      {"Numpad2", ctrl},
+      {"Numpad0", ctrl},
+      {"NumpadDecimal", ctrl},
+      {"ArrowUp", ctrl},
+      {"ArrowDown", ctrl},
+      {"Insert", ctrl},
+      {"Delete", ctrl},
+      {"ArrowUp", alt},
+      {"ArrowLeft", alt},
+      {"Home", alt},
+      {"PageDown", alt},
+      {"Insert", alt},
+      {"Delete", alt},
+  };
+  for (const auto& c : cases) {
+    const platform::PcKey* key = platform::PcKeyForCode(c.code);
+    ASSERT_NE(key, nullptr) << c.code;
+    EXPECT_EQ(Show(platform::PcCodesFor(*key, c.modifiers)), "nothing")
+        << c.code << " shift " << c.modifiers.shift << " ctrl "
+        << c.modifiers.ctrl << " alt " << c.modifiers.alt;
+  }
+  // What the 83-key keyboard had stays: Alt with the digit row, - and =,
+  // Ctrl with the keypad's corners and sides, Shift+Tab.
+  EXPECT_EQ(Show(platform::PcCodesFor(*platform::PcKeyForCode("Minus"), alt)),
+            "0:130");
+  EXPECT_EQ(Show(platform::PcCodesFor(*platform::PcKeyForCode("Home"), ctrl)),
+            "0:119");
+  EXPECT_EQ(Show(platform::PcCodesFor(*platform::PcKeyForCode("Tab"), shift)),
+            "0:15");
 }
 
 // The window's keys: SDL reports the place of the key (its scancode) and,

@@ -160,8 +160,6 @@ TEST(TerminalKeys, EveryExtendedKeyInXtermAndLinuxForms) {
       {"F8 19~", "\x1b[19~", 66},
       {"F9 20~", "\x1b[20~", 67},
       {"F10 21~", "\x1b[21~", 68},
-      {"F11 23~", "\x1b[23~", 133},
-      {"F12 24~", "\x1b[24~", 134},
       {"F1 Linux", "\x1b[[A", 59},
       {"F2 Linux", "\x1b[[B", 60},
       {"F3 Linux", "\x1b[[C", 61},
@@ -184,11 +182,19 @@ TEST(TerminalKeys, EveryExtendedKeyInXtermAndLinuxForms) {
   }
 }
 
+// The classic keyboard read gives no F11 or F12.
+TEST(TerminalKeys, F11AndF12GiveNothing) {
+  RunCases({
+      {"F11 23~", {{"a\x1b[23~b", 0}}, 0, "97 98"},
+      {"F12 24~ with Shift", {{"a\x1b[24;2~b", 0}}, 0, "97 98"},
+  });
+}
+
 TEST(TerminalKeys, SequencesSplitOverReads) {
   RunCases({
       {"ESC | [A", {{"\x1b", 0}, {"[A", 1 * Ms}}, 0, "0:72"},
       {"ESC [ | A", {{"\x1b[", 0}, {"A", 1 * Ms}}, 0, "0:72"},
-      {"ESC [ 2 | 4 ~", {{"\x1b[2", 0}, {"4~", 2 * Ms}}, 0, "0:134"},
+      {"ESC [ 2 | 1 ~", {{"\x1b[2", 0}, {"1~", 2 * Ms}}, 0, "0:68"},
       {"ESC O | P", {{"\x1bO", 0}, {"P", 29 * Ms}}, 0, "0:59"},
       {"three pieces, each within the time-out of the last",
        {{"\x1b", 0}, {"[1", 20 * Ms}, {"5~", 40 * Ms}},
@@ -297,9 +303,12 @@ TEST(TerminalKeys, AltAndAKeyIsThePcsAltCode) {
        0,
        "0:129"},
       {"Alt-=", {{"\x1b=", 0}}, 0, "0:131"},
-      {"Alt-Backspace", {{"\x1b\x7f", 0}}, 0, "0:14"},
-      {"Alt-Enter", {{"\x1b\r", 0}}, 0, "0:28"},
-      {"Alt-Tab", {{"\x1b\t", 0}}, 0, "0:165"},
+      // What only the enhanced keyboard gave is one keystroke of nothing.
+      {"Alt-Backspace", {{"\x1b\x7f", 0}}, 0, ""},
+      {"Alt-Enter", {{"\x1b\r", 0}}, 0, ""},
+      {"Alt-Tab", {{"\x1b\t", 0}}, 0, ""},
+      {"Alt-] is not ESC and ]", {{"\x1b]", 0}}, 0, ""},
+      {"Alt-; between letters", {{"a\x1b;b", 0}}, 0, "97 98"},
       {"Alt-space is a space", {{"\x1b ", 0}}, 0, "32"},
       {"two Alt letters", {{"\x1bq\x1bz", 0}}, 0, "0:16 0:44"},
       {"ESC and a key read apart are two keys",

@@ -186,7 +186,7 @@ TEST(TerminalRestore, RawKeysAreDecodedFromTheTerminal) {
       {"Enter", "\r", "<13>"},
       {"cursor up", "\x1b[A", "<0:72>"},
       {"F1, xterm", "\x1bOP", "<0:59>"},
-      {"F12", "\x1b[24~", "<0:134>"},
+      {"F10", "\x1b[21~", "<0:68>"},
       {"a lone ESC", "\x1b", "<27>"},
       {"e acute in UTF-8", "\xc3\xa9", "<130>"},
   };

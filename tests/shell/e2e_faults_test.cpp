@@ -378,8 +378,9 @@ TEST(E2eFaults, AFileOrAPipeGetsThePageAsPlainLinesTwice) {
 }
 
 // In the window: Alt and a letter is two inputs, as the PC's 0 and scan
-// code were (over UNDO, two moves undone); a key of another script is a
-// key (over QUIT, it quits).
+// code were (over UNDO, two moves undone); Alt+] and F12 are nothing, as
+// in the classic keyboard read; a key of another script is a key (over
+// QUIT, it quits).
 TEST(E2eFaults, WindowKeysActAsThePcsKeys) {
   const std::vector<Input> inputs = {
       ClickInput("left click on face 3 in view B", 514, 304, 1),
@@ -411,6 +412,13 @@ TEST(E2eFaults, WindowKeysActAsThePcsKeys) {
     return input;
   });
   ASSERT_EQ(handled, inputs.size());
+
+  // Alt+] gave 0 and 27 on the enhanced keyboard's read, which would quit;
+  // the program's classic read gives nothing for it, nor for F12.
+  ASSERT_TRUE(run.X().Key(XK_bracketright, XK_Alt_L)) << "Alt+]";
+  ASSERT_TRUE(run.X().Key(XK_F12)) << "F12";
+  run.WaitUntil([] { return false; }, milliseconds{500});
+  ASSERT_TRUE(run.Process().Running()) << "Alt+] or F12 quit the game";
 
   run.MovePointer(53, 11);  // QUIT
   run.WaitUntil([] { return false; }, milliseconds{300});

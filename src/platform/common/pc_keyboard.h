@@ -1,10 +1,17 @@
 // The PC keyboard: one row for each physical key, named as USB names it
 // (its HID usage, which is also SDL's scancode) and as the browser names it
-// (KeyboardEvent.code), with the PC's scan code and what the PC's keyboard
-// services gave for the key alone, with Shift, with Ctrl and with Alt (a
+// (KeyboardEvent.code), with the PC's scan code and what the program's key
+// read gave for the key alone, with Shift, with Ctrl and with Alt (a
 // character code, or 0 and a second code for an extended key). The
 // characters are those of the US layout; a backend takes printable
 // characters from its own layout's text instead.
+//
+// The program's run-time library read the keyboard with the classic BIOS
+// call, made for the 83-key keyboard: it drops every keystroke that only
+// the enhanced keyboard has (F11 and F12, Alt with punctuation, with ESC,
+// Backspace, Enter or Tab, Ctrl+Tab, Ctrl and Alt with the keys of the
+// keypad and the grey block that the old keyboard gave nothing for), and
+// gives a grey key its keypad twin's codes.
 #pragma once
 
 #include <cstdint>
@@ -59,7 +66,8 @@ const PcKey* PcKeyForCode(std::string_view code);
 const PcKey* PcKeyForCharacter(uint8_t character);
 
 // What the key gives with these modifiers. Ctrl and Alt together give
-// nothing (AltGr often arrives as both).
+// nothing (AltGr often arrives as both); a backend that tells AltGr apart
+// passes Alt alone, as the PC's keyboard driver took Ctrl+Alt+key.
 PcCodes PcCodesFor(const PcKey& key, PcModifiers modifiers);
 
 // A printable character (32 to 126) given by a key alone or with Shift

@@ -27,6 +27,8 @@ bool PcKeyForSdlKey(const SDL_Keysym& keysym, InputEvent& out) {
   bool altGr = (keysym.mod & (KMOD_RALT | KMOD_MODE)) != 0;
   modifiers.numLock = (keysym.mod & KMOD_NUM) != 0;
   if (altGr && !modifiers.alt) return false;
+  // Ctrl+Alt+key is Alt+key: the PC's keyboard driver looked at Alt first.
+  if (modifiers.alt) modifiers.ctrl = false;
   // A letter with Ctrl or Alt is the letter of the layout, as the PC's
   // keyboard driver gave it; every other key is the key at that place.
   const PcKey* key = nullptr;

@@ -15,6 +15,8 @@ constexpr uint8_t Lf = 10;
 constexpr uint8_t Del = 127;
 constexpr uint8_t Backspace = 8;
 constexpr size_t LongestParams = 16;
+// A key that the program's keyboard read does not give (scan code 0).
+constexpr uint8_t NoKey = 0;
 
 bool IsFinal(uint8_t byte) {
   return byte >= 0x40 && byte <= 0x7E;
@@ -58,7 +60,7 @@ constexpr TildeKey TildeKeys[] = {
     {12, scan::F1 + 1}, {13, scan::F1 + 2}, {14, scan::F1 + 3},
     {15, scan::F1 + 4}, {17, scan::F1 + 5}, {18, scan::F1 + 6},
     {19, scan::F1 + 7}, {20, scan::F1 + 8}, {21, scan::F1 + 9},
-    {23, scan::F11},    {24, scan::F12},
+    {23, NoKey},        {24, NoKey},  // F11 and F12: no key to the program
 };
 
 // The final letter of CSI and SS3 forms: cursor keys, Home, End, F1..F4.
@@ -229,7 +231,10 @@ void TerminalKeyDecoder::Ground(uint8_t byte, uint64_t at) {
 bool TerminalKeyDecoder::AltKey(uint8_t byte) {
   if (byte == Esc) return false;
   const PcKey* key = PcKeyForCharacter(byte == Del ? Backspace : byte);
-  if (key == nullptr || key->alt.length == 0) return false;
+  if (key == nullptr) return false;
+  // Alt with a key that gives nothing with Alt (punctuation, Enter, Tab,
+  // Backspace) is still one keystroke: it gives nothing at all.
+  if (key->alt.length == 0) return true;
   keys_.push_back(key->alt.length == 2 ? ExtendedKeyEvent(key->alt.codes[1])
                                        : KeyEvent(key->alt.codes[0]));
   return true;
@@ -262,7 +267,7 @@ void TerminalKeyDecoder::FinishCsi(uint8_t final) {
     int number = FirstNumber(params_);
     for (const TildeKey& key : TildeKeys) {
       if (key.number == number) {
-        EmitExtended(key.scanCode);
+        if (key.scanCode != NoKey) EmitExtended(key.scanCode);
         return;
       }
     }

@@ -26,8 +26,6 @@ constexpr uint8_t Down = 80;
 constexpr uint8_t PgDn = 81;
 constexpr uint8_t Ins = 82;
 constexpr uint8_t Del = 83;
-constexpr uint8_t F11 = 133;
-constexpr uint8_t F12 = 134;
 constexpr uint8_t CtrlAt = 3;  // Ctrl-@ (NUL) is an extended key too
 }  // namespace scan
 

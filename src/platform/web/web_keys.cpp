@@ -27,6 +27,9 @@ bool PcKeyForWebKey(std::string_view code, char32_t typed, int modifiers,
       out = PcKeyEvent(codes);
       return true;
     }
+    // Alt alone with a key that gives nothing with Alt (punctuation, say)
+    // gives nothing: it is no AltGr character.
+    if (mods.alt && !mods.ctrl) return false;
   }
   // A printable key that typed nothing is a dead key: its character comes
   // with the next key.

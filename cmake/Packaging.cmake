@@ -131,7 +131,8 @@ find_program(MIROLAZ_DPKG dpkg)
 if(MIROLAZ_TESTS AND MIROLAZ_DPKG)
   add_test(NAME package
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/package-test ${PROJECT_BINARY_DIR})
-  set_tests_properties(package PROPERTIES LABELS package SKIP_RETURN_CODE 77)
+  set_tests_properties(package PROPERTIES LABELS "package;needs-root"
+    SKIP_RETURN_CODE 77)
 endif()
 
 # The desktop entry and the software centres' entry as they stand in the
@@ -158,6 +159,5 @@ if(MIROLAZ_TESTS)
   add_executable(test_packaging ${packaging_tests})
   target_link_libraries(test_packaging PRIVATE mirolaz_icon GTest::gtest_main
     mirolaz_warnings)
-  gtest_discover_tests(test_packaging DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS packaging)
+  mirolaz_discover_tests(test_packaging LABELS packaging)
 endif()

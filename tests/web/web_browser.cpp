@@ -160,6 +160,7 @@ void PageServer::Answer(int client) {
 }
 
 Browser::Browser(const BrowserOptions& options) {
+  e2e::RefuseWhenWithout("browser");
   int commands[2], answers[2];
   if (pipe2(commands, O_CLOEXEC) != 0 || pipe2(answers, O_CLOEXEC) != 0) {
     throw Failure("no pipes for the browser");

@@ -93,7 +93,25 @@ std::string TempDir::File(std::string_view name) const {
   return path_ + "/" + std::string(name);
 }
 
+void RefuseWhenWithout(std::string_view what) {
+  const char* without = std::getenv("MIROLAZ_TESTS_WITHOUT");
+  if (without == nullptr) return;
+  std::string_view list = without;
+  while (!list.empty()) {
+    const size_t comma = std::min(list.find(','), list.size());
+    if (list.substr(0, comma) == what) {
+      throw std::runtime_error(
+          "this test needs a " + std::string(what) +
+          ", which this run has not (MIROLAZ_TESTS_WITHOUT): label it "
+          "needs-" +
+          std::string(what) + " in tests/needs.cmake");
+    }
+    list.remove_prefix(std::min(comma + 1, list.size()));
+  }
+}
+
 Xvfb::Xvfb(ScreenSize screen) {
+  RefuseWhenWithout("display");
   int ready[2];
   if (pipe2(ready, O_CLOEXEC) != 0) throw SystemError("pipe");
   const std::string size = std::to_string(screen.width) + "x" +
@@ -186,6 +204,7 @@ bool Xvfb::Installed() {
 }
 
 void PtyProcess::Open(TerminalSize size) {
+  RefuseWhenWithout("terminal");
   winsize window = {};
   window.ws_row = static_cast<unsigned short>(size.rows);
   window.ws_col = static_cast<unsigned short>(size.columns);

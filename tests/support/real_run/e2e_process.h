@@ -36,6 +36,13 @@ class TempDir {
   std::string path_;
 };
 
+// Throws when the test run says it has no such thing to offer: the quick
+// loop and a build daemon set MIROLAZ_TESTS_WITHOUT (a list such as
+// "display,terminal,browser") and run only the tests not labelled
+// needs-<what>, so a test that starts one without its label fails there,
+// naming the label it lacks.
+void RefuseWhenWithout(std::string_view what);
+
 struct ScreenSize {
   int width, height;
 };

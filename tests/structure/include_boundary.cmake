@@ -2,8 +2,11 @@
 #  - the program logic (model, display, interaction, shell) sees only the
 #    platform services: nothing of a backend's folder, of SDL, X, the
 #    browser, or the system calls behind the terminal;
+#  - the platform services (the files at the top of platform/) see no
+#    backend's folder either: the backends come to them through Backend;
 #  - SDL and X are seen only in the SDL backend's folder, the browser's
-#    headers only in the web backend's folder.
+#    headers only in the web backend's folder, and those two backends see
+#    nothing of each other.
 # A file's project headers are followed, so a header that brings SDL along
 # counts for every file that includes it.
 #
@@ -17,7 +20,7 @@ endif()
 
 set(program_folders model display interaction shell)
 set(backend_folders platform/sdl platform/scripted platform/web
-  platform/terminal)
+  platform/terminal platform/fontgen)
 set(system_call_headers "termios[.]h|unistd[.]h|poll[.]h|signal[.]h|csignal|fcntl[.]h|sys/.*")
 set(sdl_headers "SDL[^/]*[.]h|SDL2/.*")
 set(x_headers "X11/.*")
@@ -87,6 +90,10 @@ foreach(file IN LISTS files)
       set(in_program TRUE)
     endif()
   endforeach()
+  set(in_services FALSE)
+  if(file MATCHES "^platform/[^/]+$")
+    set(in_services TRUE)
+  endif()
   all_includes("${SOURCE_DIR}/${file}" includes)
   foreach(entry IN LISTS includes)
     string(REGEX REPLACE "^(.*)[|]([^|]*)$" "\\1" include "${entry}")
@@ -102,6 +109,17 @@ foreach(file IN LISTS files)
       if(include MATCHES "^<(${system_call_headers})>$")
         set(why "the program logic makes no system calls of its own")
       endif()
+    endif()
+    if(in_services)
+      foreach(folder IN LISTS backend_folders)
+        if(include MATCHES "^\"${folder}/")
+          set(why "the platform services see no backend's folder")
+        endif()
+      endforeach()
+    endif()
+    if((file MATCHES "^platform/sdl/" AND include MATCHES "^\"platform/web/") OR
+       (file MATCHES "^platform/web/" AND include MATCHES "^\"platform/sdl/"))
+      set(why "the window's and the page's backends see nothing of each other")
     endif()
     if(name MATCHES "^(${sdl_headers}|${x_headers})$" AND
        NOT file MATCHES "^platform/sdl/")

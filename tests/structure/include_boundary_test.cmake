@@ -18,7 +18,10 @@ set(expected
   "interaction/raw_mode.h includes <termios.h>: the program logic makes no system calls of its own"
   "interaction/uses_raw_mode.cpp includes <termios.h> (through interaction/raw_mode.h): the program logic makes no system calls of its own"
   "model/calls_sdl.cpp includes <SDL.h>: SDL and X belong to platform/sdl/"
+  "platform/draws_through_sdl.cpp includes \"platform/sdl/window.h\": the platform services see no backend's folder"
   "platform/draws_through_sdl.cpp includes <SDL.h> (through platform/sdl/window.h): SDL and X belong to platform/sdl/"
+  "platform/reads_terminal_keys.cpp includes \"platform/terminal/keys.h\": the platform services see no backend's folder"
+  "platform/sdl/borrows_page_keys.cpp includes \"platform/web/keys.h\": the window's and the page's backends see nothing of each other"
   "platform/reaches_browser.cpp includes <emscripten/html5.h>: the browser's headers belong to platform/web/")
 foreach(line IN LISTS expected)
   string(FIND "${out}" "${line}" at)
@@ -28,7 +31,8 @@ foreach(line IN LISTS expected)
 endforeach()
 
 # Every named crossing is one of those: the files that keep to the
-# boundary (shell/, platform/sdl/, platform/web/) are not named.
+# boundary (shell/, platform/sdl/window.h, platform/web/page.cpp, the
+# backends' own headers) are not named.
 string(REGEX MATCHALL "\n    [^\n]* includes [^\n]*" named "${out}")
 list(LENGTH named got)
 list(LENGTH expected want)

@@ -1,0 +1,2 @@
+// Fixture: the window's backend borrowing from the page's.
+#include "platform/web/keys.h"

@@ -1,0 +1,2 @@
+// Fixture: a backend's header, harmless in itself.
+#pragma once

@@ -1,0 +1,2 @@
+// Fixture: the page's key table.
+#pragma once

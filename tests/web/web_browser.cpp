@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -33,6 +34,19 @@ std::string ContentType(const std::string& path) {
   if (ext == ".png") return "image/png";
   if (ext == ".json" || ext == ".webmanifest") return "application/json";
   return "application/octet-stream";
+}
+
+std::string StatusLine(int status) {
+  switch (status) {
+    case 200:
+      return "200 OK";
+    case 404:
+      return "404 Not Found";
+    case 503:
+      return "503 Service Unavailable";
+    default:
+      return std::to_string(status) + " Status";
+  }
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -120,13 +134,23 @@ void PageServer::Serve() {
     if (poll(&wait, 1, 100) <= 0) continue;
     const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) continue;
-    Answer(client);
+    Respond(client);
     close(client);
   }
 }
 
+void PageServer::Override(const std::string& target, const Answer& answer) {
+  const std::lock_guard lock(mutex_);
+  overrides_[target] = answer;
+}
+
+int PageServer::RequestsFor(const std::string& target) {
+  const std::lock_guard lock(mutex_);
+  return counts_[target];
+}
+
 // One request a connection, answered and closed: the page needs only GET.
-void PageServer::Answer(int client) {
+void PageServer::Respond(int client) {
   std::string request;
   char chunk[2048];
   while (request.find("\r\n\r\n") == std::string::npos &&
@@ -142,20 +166,31 @@ void PageServer::Answer(int client) {
   line >> method >> target;
   target = target.substr(0, target.find_first_of("?#"));
   if (target == "/") target = "/index.html";
-  std::string status = "200 OK", body;
+  Answer answer;
+  std::optional<Answer> given;
+  {
+    const std::lock_guard lock(mutex_);
+    ++counts_[target];
+    const auto found = overrides_.find(target);
+    if (found != overrides_.end()) given = found->second;
+  }
   const bool safe = target.find("..") == std::string::npos;
   std::ifstream file(root_ + target, std::ios::binary);
-  if (method != "GET" || !safe || !file) {
-    status = "404 Not Found";
+  if (given) {
+    answer = *given;
+  } else if (method != "GET" || !safe || !file) {
+    answer.status = 404;
   } else {
-    body.assign(std::istreambuf_iterator<char>(file), {});
+    answer.body.assign(std::istreambuf_iterator<char>(file), {});
   }
   const std::string head =
-      "HTTP/1.1 " + status + "\r\nContent-Type: " + ContentType(target) +
-      "\r\nContent-Length: " + std::to_string(body.size()) +
+      "HTTP/1.1 " + StatusLine(answer.status) +
+      "\r\nContent-Type: " + ContentType(target) +
+      "\r\nContent-Length: " + std::to_string(answer.body.size()) +
+      "\r\nContent-Security-Policy: " + StrictPolicy +
       "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
   WriteAll(client, head.data(), head.size());
-  WriteAll(client, body.data(), body.size());
+  WriteAll(client, answer.body.data(), answer.body.size());
   ++requests_;
 }
 

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -25,9 +27,20 @@ using std::chrono::milliseconds;
 // Where the web preset puts the page.
 std::string PageDir();
 
-// Serves one folder over HTTP on 127.0.0.1, on a port the system picks.
+// The strictest policy under which WebAssembly runs: what a careful host
+// sends, and what the page is served with in every test.
+constexpr const char* StrictPolicy =
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+
+// Serves one folder over HTTP on 127.0.0.1, on a port the system picks,
+// with StrictPolicy. A path can be given another answer, for the cases
+// where a host fails the page.
 class PageServer {
  public:
+  struct Answer {
+    int status = 200;
+    std::string body;
+  };
   explicit PageServer(std::string root);
   ~PageServer();
   PageServer(const PageServer&) = delete;
@@ -36,16 +49,23 @@ class PageServer {
   int Port() const { return port_; }
   // Requests answered so far.
   int Requests() const { return requests_; }
+  // From now on, target (as "/mirolaz.wasm") gets this answer instead.
+  void Override(const std::string& target, const Answer& answer);
+  // Requests for target answered so far.
+  int RequestsFor(const std::string& target);
 
  private:
   void Serve();
-  void Answer(int client);
+  void Respond(int client);
 
   std::string root_;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<int> requests_{0};
   std::atomic<bool> stop_{false};
+  std::mutex mutex_;  // guards the two maps
+  std::map<std::string, Answer> overrides_;
+  std::map<std::string, int> counts_;
   std::thread thread_;
 };
 

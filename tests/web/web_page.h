@@ -22,6 +22,7 @@ class PageRun {
   explicit PageRun(const BrowserOptions& options = {});
 
   Browser& Page() { return *browser_; }
+  PageServer& Server() { return *server_; }
   // Navigates and waits for the front page; false (why says it) when the
   // page does not show it.
   bool Open(std::string* why);

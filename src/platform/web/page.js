@@ -108,12 +108,22 @@ var MirolazScreen = {
     }
   },
 
+  // What stops the program, in the box where the canvas was. The first
+  // fault is the one to read: what follows from it (the runtime's own
+  // error after an abort) does not replace it. Works before start-up too.
+  faulted: false,
   fault: function (what) {
+    this.stop('Mirolaz has stopped: ' + what +
+              '. Reload the page to start it again.');
+  },
+  stop: function (message) {
+    if (this.faulted) return;
+    this.faulted = true;
     const box = document.getElementById('fault');
-    box.textContent = 'Mirolaz has stopped: ' + what +
-        '. Reload the page to start it again.';
+    box.textContent = message;
     box.hidden = false;
-    this.canvas.hidden = true;
+    document.getElementById('screen').hidden = true;
+    document.getElementById('bar').hidden = true;
   },
 };
 
@@ -174,15 +184,89 @@ var MirolazWait = {
   },
 };
 
-Module['preRun'] = [function () {
-  MirolazWait.start();
-  MirolazScreen.start();
-  MirolazInput.start();
-}];
+// Loading: the places where the page cannot run say why, in words a
+// player or a publisher can act on, rather than waiting for ever.
+var MirolazLoad = {
+  wasmFile: 'mirolaz.wasm',
+
+  // Why the page cannot run where it is, or '' when it can.
+  obstacle: function () {
+    if (location.protocol === 'file:') {
+      return 'Mirolaz cannot run from a file on the disk: the page must come ' +
+             'from a web server. Serve its folder with scripts/web, or put ' +
+             'its files on any static web host, and open it from there.';
+    }
+    if (typeof WebAssembly !== 'object' ||
+        typeof WebAssembly.instantiate !== 'function') {
+      return 'Mirolaz cannot run in this browser: it needs WebAssembly, ' +
+             'which this browser lacks or has turned off.';
+    }
+    return '';
+  },
+
+  // The program's code, fetched here rather than by the runtime so that a
+  // failure names the file and the server's answer.
+  instantiate: function (imports, done) {
+    const file = this.wasmFile;
+    fetch(file, { credentials: 'same-origin' }).then((response) => {
+      if (!response.ok) {
+        throw new MirolazLoad.Failure(
+            file + ' could not be loaded: the server answered HTTP ' +
+            response.status + (response.statusText ? ' ' + response.statusText : '') +
+            (response.status === 404
+                 ? '. It belongs beside index.html and mirolaz.js on the server'
+                 : '. Reload the page to try again'));
+      }
+      // Streaming needs the right type; a host that gets it wrong still
+      // gets the program, compiled from the bytes.
+      const type = response.headers.get('Content-Type') || '';
+      const compiled = type.split(';')[0].trim() === 'application/wasm' &&
+              WebAssembly.instantiateStreaming
+          ? WebAssembly.instantiateStreaming(response, imports)
+          : response.arrayBuffer().then(
+                (bytes) => WebAssembly.instantiate(bytes, imports));
+      return compiled.catch((error) => {
+        throw new MirolazLoad.Failure(file + ' could not be started (' +
+                                      error + ')');
+      });
+    }, () => {
+      throw new MirolazLoad.Failure(
+          file + ' could not be loaded: no answer from the server. Check ' +
+          'the connection and reload the page');
+    }).then((result) => done(result.instance, result.module), (error) => {
+      MirolazScreen.stop('Mirolaz cannot start: ' +
+                         (error instanceof MirolazLoad.Failure
+                              ? error.message : String(error)) + '.');
+    });
+    return {};  // the exports come later, through done
+  },
+
+  Failure: class extends Error {},
+};
+
+(function () {
+  const obstacle = MirolazLoad.obstacle();
+  if (obstacle) {
+    MirolazScreen.stop(obstacle);
+    // The runtime is not to try: it would only add errors of its own.
+    Module['instantiateWasm'] = function () { return {}; };
+    return;
+  }
+  Module['instantiateWasm'] = (imports, done) =>
+      MirolazLoad.instantiate(imports, done);
+  Module['preRun'] = [function () {
+    MirolazWait.start();
+    MirolazScreen.start();
+    MirolazInput.start();
+  }];
+})();
 Module['onAbort'] = function (what) {
   MirolazScreen.fault(String(what));
 };
 
 window.addEventListener('error', function (event) {
   MirolazScreen.fault(event.message || 'an error in the page');
+});
+window.addEventListener('unhandledrejection', function (event) {
+  MirolazScreen.fault(String(event.reason));
 });

@@ -28,7 +28,8 @@ int main(int argc, char* argv[]) {
     platform::SetBackend(backend.get());
     const int code = RunMirolaz();
     platform::SetBackend(nullptr);
-    return code;
+    backend.reset();  // the terminal put back, and what went wrong told
+    return platform::DesktopExitCode(code);
   } catch (const std::exception& error) {
     // The backend has put the terminal back on its way out, so the message
     // lands on the shell's own line.

@@ -154,23 +154,68 @@ TEST(E2eFaults, ClosedStandardErrorStillPlaysAndQuits) {
   EXPECT_EQ(run.LeftBehind(), "");
 }
 
-// More pasted into the terminal during play than the line discipline holds
-// must not reach the shell after the quit.
+// A paste into the terminal during play, many times what the terminal's
+// buffer holds, written the way a terminal emulator writes it: as fast as
+// the program's side reads it, the rest held back. None of it may reach the
+// shell after the quit; what the terminal still held would come after it.
 TEST(E2eFaults, APasteDuringPlayDoesNotReachTheShell) {
   RealRun run(MIROLAZ_BINARY);
   StartPlay(run);
   std::string paste;
-  for (int i = 0; paste.size() < 12000; ++i) {
+  for (int i = 0; paste.size() < 128 * 1024; ++i) {
     paste += "echo PASTED_" + std::to_string(i) + "\n";
   }
-  ASSERT_TRUE(run.TypeInTerminal(paste));
+  std::string_view rest = paste;
+  const Clock::time_point limit = Clock::now() + milliseconds{5000};
+  while (!rest.empty() && Clock::now() < limit) {
+    rest.remove_prefix(run.Process().WriteSome(rest, 50));
+  }
+  EXPECT_EQ(rest.size(), 0u)
+      << "bytes of the paste still held back by the terminal after 5 s of "
+         "play: nothing reads the terminal while the window plays";
   ASSERT_TRUE(run.Key(27));
   std::string why;
   ASSERT_TRUE(run.WaitForExit(&why)) << why;
   EXPECT_EQ(DescribeStatus(run.Process().Status()), "exit code 0");
+  // The terminal goes on writing what it held back, for the shell now.
+  while (!rest.empty()) {
+    const size_t taken = run.Process().WriteSome(rest, 0);
+    if (taken == 0) break;
+    rest.remove_prefix(taken);
+  }
   const std::string left = run.Process().PendingInput();
-  EXPECT_EQ(left.size(), 0u)
+  EXPECT_EQ(Count(left, "echo"), 0u)
       << Count(left, "echo") << " pasted lines would run as commands";
+  EXPECT_EQ(run.LeftBehind(), "");
+}
+
+// With standard output a pipe that closes early (mirolaz | head -1): a line
+// typed into the terminal during play does not reach the shell, and the
+// closing page that the pipe no longer takes ends the program with a clear
+// exit (code 1 and a line that says why), not by SIGPIPE.
+TEST(E2eFaults, AClosedPipeOnStandardOutputEndsClearly) {
+  RunOptions options;
+  options.arguments = {"-c", "{ \"$0\"; echo \"exit $?\" >&2; } | head -1",
+                       MIROLAZ_BINARY};
+  RealRun run("/bin/sh", options);
+  // The page goes to the pipe: the terminal shows its first line only.
+  ASSERT_TRUE(run.WaitUntil([&] {
+    return (run.Process().ModesNow().c_lflag & (ICANON | ECHO)) == 0;
+  })) << "the terminal never went raw";
+  ASSERT_TRUE(run.TypeInTerminal(" "));
+  std::string why;
+  ASSERT_TRUE(run.WaitForWindow(&why)) << why;
+  ASSERT_TRUE(run.TypeInTerminal("echo LEAKED\r"));
+  run.WaitUntil([] { return false; }, milliseconds{300});
+  ASSERT_TRUE(run.Key(27));
+  ASSERT_TRUE(run.WaitForExit(&why)) << why;
+  const std::string& out = run.Process().Transcript();
+  EXPECT_NE(out.find("exit 1\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("mirolaz: standard output did not take the page: "
+                     "Broken pipe"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(run.Process().PendingInput(), "");
   EXPECT_EQ(run.LeftBehind(), "");
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/common/local_time.h"
@@ -37,6 +38,8 @@ uint64_t Earliest(uint64_t a, uint64_t b) {
   if (b == 0) return a;
   return std::min(a, b);
 }
+
+bool pageLost = false;  // standard output did not take the page
 
 // Now() counts from here, so that it is never 0 (0 means "no deadline").
 const uint64_t clockStart = MonotonicMicros() - 1;
@@ -88,6 +91,17 @@ SdlBackend::~SdlBackend() {
   if (noDisplay_ && isatty(STDOUT_FILENO) != 0 && isatty(STDERR_FILENO) != 0) {
     SayOnStderr(NoDisplayReason().c_str());
   }
+  if (const int error = terminal_.OutputError(); error != 0) {
+    pageLost = true;
+    const std::string why =
+        std::string("standard output did not take the page: ") +
+        std::strerror(error);
+    SayOnStderr(why.c_str());
+  }
+}
+
+int DesktopExitCode(int programCode) {
+  return pageLost ? 1 : programCode;
 }
 
 uint64_t SdlBackend::Now() {
@@ -113,6 +127,7 @@ TimeOfDay SdlBackend::LocalTime() {
 void SdlBackend::Gather() {
   if (video_.IsOpen()) {
     video_.TakeEvents(pending_);
+    terminal_.DropInput();
   } else {
     terminal_.RepaintIfAsked();
     terminal_.TakeInput(Now(), pending_);
@@ -142,7 +157,7 @@ void SdlBackend::WaitForEvent(uint64_t deadline) {
     uint64_t wake = Earliest(deadline, speaker_.WakeTime(now));
     if (video_.IsOpen()) {
       terminal_.Flush();
-      video_.Wait(WaitMs(now, wake));
+      video_.Wait(WaitMs(now, wake), terminal_.DropFd());
     } else {
       terminal_.Wait(WaitMs(now, Earliest(wake, terminal_.Deadline())));
     }

@@ -18,6 +18,11 @@ struct WindowOptions {
 // closed; called first of all.
 void OpenStandardDescriptors();
 
+// The exit code of the process for the program's own: a page that
+// standard output did not take (a pipe closed early, a full disk) makes
+// even a clean end a failure (1). Asked after the backend is gone.
+int DesktopExitCode(int programCode);
+
 // Takes the terminal for the text mode at once; the window opens when the
 // program asks for the graphics mode.
 std::unique_ptr<Backend> MakeSdlBackend(const WindowOptions& options = {});

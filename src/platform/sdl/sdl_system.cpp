@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/sdl/sdl_factory.h"
+#include "platform/terminal/terminal.h"
 
 namespace platform {
 
@@ -40,7 +41,7 @@ void PutStderrBack(int saved) {
 
 void WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
-    ssize_t done = write(fd, data, size);
+    ssize_t done = WriteWithoutSigpipe(fd, data, size);
     if (done < 0 && errno == EINTR) continue;
     if (done <= 0) return;
     data += done;

@@ -262,7 +262,7 @@ void SdlVideo::TakeEvents(std::deque<InputEvent>& out) {
   }
 }
 
-void SdlVideo::Wait(int timeoutMs) {
+void SdlVideo::Wait(int timeoutMs, int alsoFd) {
   if (!videoUp_) return;
   SettleCursor();
   if (xFd_ >= 0) {
@@ -273,9 +273,14 @@ void SdlVideo::Wait(int timeoutMs) {
         SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
       return;
     }
-    pollfd fd = {xFd_, POLLIN, 0};
-    poll(&fd, 1, timeoutMs);
+    pollfd fds[] = {{xFd_, POLLIN, 0}, {alsoFd, POLLIN, 0}};
+    poll(fds, alsoFd >= 0 ? 2 : 1, timeoutMs);
     return;
+  }
+  // SDL's own wait cannot watch a descriptor: look at it now and then.
+  constexpr int LookEveryMs = 100;
+  if (alsoFd >= 0 && (timeoutMs < 0 || timeoutMs > LookEveryMs)) {
+    timeoutMs = LookEveryMs;
   }
   SDL_WaitEventTimeout(nullptr, timeoutMs);
 }

@@ -39,8 +39,9 @@ class SdlVideo {
 
   // Takes every event SDL has and appends what it means.
   void TakeEvents(std::deque<InputEvent>& out);
-  // Sleeps until SDL has an event or the time (ms, -1: none) is up.
-  void Wait(int timeoutMs);
+  // Sleeps until SDL has an event, alsoFd (unless -1) has bytes to read,
+  // or the time (ms, -1: none) is up.
+  void Wait(int timeoutMs, int alsoFd = -1);
 
  private:
   bool StartVideo();

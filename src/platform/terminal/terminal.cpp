@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -158,6 +159,25 @@ void GiveSignalsBack() {
 
 }  // namespace
 
+ssize_t WriteWithoutSigpipe(int fd, const char* data, size_t size) {
+  sigset_t pipe, old, pending;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  sigpending(&pending);
+  const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+  pthread_sigmask(SIG_BLOCK, &pipe, &old);
+  const ssize_t done = write(fd, data, size);
+  const int error = errno;
+  if (done < 0 && error == EPIPE && !alreadyPending) {
+    const timespec now = {};
+    while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = error;
+  return done;
+}
+
 bool CharsetIsUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
   // The first of these that is set names the locale, as setlocale reads
   // them; none at all is the C locale, which is ASCII.
@@ -290,6 +310,35 @@ void Terminal::Restore() {
   GiveSignalsBack();
 }
 
+int Terminal::DropFd() const {
+  // A job in the background must not read the terminal (it would stop).
+  if (!modes.inputTty || !inputOpen_ || modes.active == 0 || !Foreground()) {
+    return -1;
+  }
+  return STDIN_FILENO;
+}
+
+void Terminal::DropInput() {
+  if (DropFd() < 0) return;
+  // Bounded, so that a terminal that keeps writing cannot hold up the game.
+  constexpr size_t Most = 1 << 16;
+  size_t dropped = 0;
+  while (dropped < Most) {
+    pollfd fd = {STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&fd, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    char bytes[4096];
+    const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (got <= 0) {
+      inputOpen_ = false;  // hung up or at its end: nothing more to drop
+      return;
+    }
+    dropped += static_cast<size_t>(got);
+  }
+}
+
 void Terminal::DropWaitingInput() {
   // Bounded, in case something keeps typing.
   constexpr size_t Most = 1 << 20;
@@ -313,10 +362,12 @@ void Terminal::Send(std::string_view bytes) {
   // it is continued in the foreground.
   if (modes.outputTty && !Foreground()) return;
   while (!bytes.empty()) {
-    ssize_t done = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    ssize_t done =
+        WriteWithoutSigpipe(STDOUT_FILENO, bytes.data(), bytes.size());
     if (done < 0 && errno == EINTR) continue;
     if (done <= 0) {
       outputOpen_ = false;  // nobody reads it any more
+      outputError_ = done < 0 ? errno : EIO;
       return;
     }
     bytes.remove_prefix(static_cast<size_t>(done));

@@ -3,6 +3,8 @@
 // terminal's modes put back on every way out, signals included.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <deque>
 #include <string_view>
@@ -18,6 +20,11 @@ namespace platform {
 bool CharsetIsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
 // Whether a terminal of this TERM takes no escape sequences (unset too).
 bool DumbTerminal(const char* term);
+
+// write(2), where a reader that went away (a closed pipe) makes the write
+// fail with EPIPE instead of ending the program by SIGPIPE: the terminal is
+// then put back and the end told.
+ssize_t WriteWithoutSigpipe(int fd, const char* data, size_t size);
 
 // Puts the terminal back at once, from anywhere (a signal handler, a
 // library's fatal error callback): async-signal-safe, and what it puts
@@ -49,6 +56,18 @@ class Terminal {
   // drawn again from the console's cells.
   void RepaintIfAsked();
 
+  // While the window has the program, what is typed or pasted into the
+  // terminal is for nobody: DropInput reads what the terminal holds now
+  // and drops it, and the waits watch DropFd (-1: nothing to watch), so
+  // that a terminal that writes a long paste as it is read gets rid of all
+  // of it while the game lasts, none of it left for the shell.
+  void DropInput();
+  int DropFd() const;
+
+  // Why standard output stopped taking the page (an errno), 0 while it
+  // takes it.
+  int OutputError() const { return outputError_; }
+
   // Puts the terminal back as it was; the destructor does it too.
   void Restore();
 
@@ -68,6 +87,7 @@ class Terminal {
   TerminalKeyDecoder decoder_;
   bool inputOpen_ = true;
   bool outputOpen_ = true;
+  int outputError_ = 0;
   bool restored_ = false;
 };
 

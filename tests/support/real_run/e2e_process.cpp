@@ -311,6 +311,13 @@ bool PtyProcess::Write(std::string_view bytes) {
   return true;
 }
 
+size_t PtyProcess::WriteSome(std::string_view bytes, int waitMs) {
+  pollfd fd = {master_, POLLOUT, 0};
+  if (bytes.empty() || poll(&fd, 1, waitMs) <= 0) return 0;
+  const ssize_t put = write(master_, bytes.data(), bytes.size());
+  return put > 0 ? static_cast<size_t>(put) : 0;
+}
+
 bool PtyProcess::Running() {
   if (!running_) return false;
   int status = 0;

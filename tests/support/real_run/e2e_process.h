@@ -119,6 +119,10 @@ class PtyProcess {
   std::optional<size_t> ReadUntil(std::string_view text, size_t from = 0,
                                   milliseconds limit = DefaultWait);
   bool Write(std::string_view bytes);
+  // Writes as much of bytes as the terminal takes within waitMs, as a
+  // terminal emulator writes a long paste while the program reads it;
+  // gives how much it took.
+  size_t WriteSome(std::string_view bytes, int waitMs);
   // Reaps the program when it has ended.
   bool Running();
   // Reads until the program has ended and takes the rest of its output;

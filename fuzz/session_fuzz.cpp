@@ -13,7 +13,7 @@
 #include "interaction/screen_probe.h"
 #include "platform/framebuffer.h"
 #include "platform/scripted/scripted_backend.h"
-#include "support/scripted/program_globals.h"
+#include "shell/startup.h"
 #include "support/scripted/session.h"
 
 namespace {
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
-  ResetProgramGlobals();
+  ResetToFreshProcess();
   platform::ScriptedBackend backend(platform::ScriptedBackend::Options{
       .start = {in.ConsumeIntegralInRange<uint16_t>(0, 23),
                 in.ConsumeIntegralInRange<uint16_t>(0, 59),

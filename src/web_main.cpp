@@ -1,6 +1,6 @@
 // The page's entry: the program on the browser's backend. When it ends,
-// its front page stays and the next key or click starts it again.
-#include "model/move_history.h"
+// its front page stays and the next key or click starts it again, as a
+// freshly started program.
 #include "platform/backend.h"
 #include "platform/web/web_backend.h"
 #include "shell/startup.h"
@@ -11,8 +11,8 @@ int main() {
   for (;;) {
     backend.Restart();
     platform::ResetPlatform();
+    ResetToFreshProcess();
     const int code = RunMirolaz();
-    ClearHistory(MoveHistory);
     backend.AwaitRestart(code);
   }
 }

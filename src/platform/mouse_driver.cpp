@@ -7,7 +7,7 @@ namespace {
 struct MouseDriver {
   int16_t x = ScreenWidth / 2, y = ScreenHeight / 2;
   uint16_t down = 0;        // buttons held now
-  uint16_t unreported = 0;  // pressed since the last read
+  uint16_t unreported = 0;  // clicks begun since the last read
   uint16_t reported = 0;    // the button word of the last read
 };
 
@@ -26,8 +26,12 @@ void MouseDriverEvent(const InputEvent& event) {
   mouse.y = Clamp(event.y, ScreenHeight - 1);
   uint16_t button = event.button & 0x7;
   if (event.kind == InputEvent::Kind::ButtonDown) {
+    // A press is kept for the next read when it starts a click: with no
+    // button down, or joining buttons pressed since the last read (a
+    // chord). The second button of a chord whose first was already read
+    // is part of that click, not a click of its own.
+    if ((mouse.down & ~mouse.unreported) == 0) mouse.unreported |= button;
     mouse.down |= button;
-    mouse.unreported |= button;
   } else if (event.kind == InputEvent::Kind::ButtonUp) {
     mouse.down = static_cast<uint16_t>(mouse.down & ~button);
   }

@@ -15,7 +15,8 @@ void MouseDriverEvent(const InputEvent& event);
 bool MouseButtonsBusy();
 
 // The button word of a read: the buttons held now and those pressed since
-// the last read, which then count as reported.
+// the last read as a click of their own (not the second button of a
+// chord already read), which then count as reported.
 uint16_t TakeMouseButtons();
 int16_t MouseX();
 int16_t MouseY();

@@ -1,6 +1,8 @@
 #include "shell/startup.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "display/scene.h"
 #include "display/screen_layout.h"
@@ -8,6 +10,8 @@
 #include "interaction/main_loop.h"
 #include "interaction/mouse_layer.h"
 #include "interaction/sound_cues.h"
+#include "model/cube_commands.h"
+#include "model/cube_state.h"
 #include "model/face_turns.h"
 #include "model/move_history.h"
 #include "platform/crt.h"
@@ -124,6 +128,30 @@ void StartGraphics() {
 void AbortOnGraphError(const std::string& name) {
   WriteLn(name + ": " + GraphErrorMsg(GraphResult()));
   Halt(1);
+}
+
+void ResetToFreshProcess() {
+  ClearHistory(MoveHistory);
+  for (auto& face : CubeState) std::fill(std::begin(face), std::end(face), 0);
+  std::fill(std::begin(FaceColour), std::end(FaceColour), 0);
+  MaxX = 0;
+  MaxY = 0;
+  ScreenLayout = ScreenLayoutRecord{};
+  OutlineColour = 0;
+  MouseState = MouseStateRecord{};
+  InputCode = 0;
+  CurrentFace = 0;
+  CurrentDirection = 0;
+  Scrambling = false;
+  Undoing = false;
+  MoveCount = 0;
+  ScrambleCount = 0;
+  LastScrambleFace = 0;
+  LastScrambleDirection = 0;
+  SoundEnabled = true;
+  SoundAtStart = true;
+  StartTime = TimeRecord{};
+  ElapsedTime = ElapsedTimeRecord{};
 }
 
 int RunMirolaz() {

@@ -13,3 +13,9 @@ void StartGraphics();
 
 // Runs the whole program on the backend that is set; returns the exit code.
 int RunMirolaz();
+
+// Puts every global of the program back as a freshly started process has
+// them, and releases the move history: a program run again in the same
+// process (the page after ESC, the tests' sessions) starts as the first
+// run did.
+void ResetToFreshProcess();

@@ -39,7 +39,7 @@ constexpr QuitCase QuitCases[] = {
 TEST(QuitButton, OnlyItsRectangleQuitsAndAQuitTouchesNothingElse) {
   for (const QuitCase& c : QuitCases) {
     SCOPED_TRACE(c.what);
-    ResetProgramGlobals();
+    ResetToFreshProcess();
     ObservingBackend backend;
     backend.KeyAt(0, ' ');
     backend.ClickAt(5000, c.at.x, c.at.y, LeftPress);
@@ -59,7 +59,7 @@ TEST(QuitButton, OnlyItsRectangleQuitsAndAQuitTouchesNothingElse) {
 TEST(QuitButton, EscapeAndTheWindowsCloseButtonQuitWhereverThePointerIs) {
   for (bool closeWindow : {false, true}) {
     SCOPED_TRACE(closeWindow ? "close button" : "ESC");
-    ResetProgramGlobals();
+    ResetToFreshProcess();
     ObservingBackend backend;
     backend.KeyAt(0, ' ');
     backend.ClickAt(1000, FaceCentre[5].x, FaceCentre[5].y, RightPress);

@@ -70,6 +70,23 @@ TEST_F(FaceSelection, TheMissTonesSoundBeforeTheHintIsWritten) {
       PixelsChangedOutside(shots[0], shots[1], {StatusLine, ElapsedField}), 0);
 }
 
+// Left down, right down 20 ms later, both up within 150 ms: one click, so
+// one turn. The right press came while the left was down; it is not
+// remembered as a click of its own for the read after the repeat wait.
+TEST_F(FaceSelection, AQuickTwoButtonChordMakesOneTurn) {
+  Move(1000, FaceCentre[3]);
+  backend.PressAt(1000, LeftPress);
+  backend.PressAt(1020, RightPress);
+  backend.ReleaseAt(1140, LeftPress);
+  backend.ReleaseAt(1150, RightPress);
+  Play(1);
+  const Snapshot& after = shots.back();
+  EXPECT_EQ(after.moveCount, 1);
+  EXPECT_EQ(after.cube, Face3CounterClockwise)
+      << CubeDifference(Face3CounterClockwise, after.cube);
+  EXPECT_EQ(Tones(backend), TurnSweepTones());
+}
+
 // The program sets no direction before the first left-only or right-only
 // click: a both-buttons click on a centre then hits the face but makes no
 // turn.
@@ -106,7 +123,7 @@ TEST(FaceHotspot, EdgesAndCornersAreHitsAndTheNextPixelIsAMiss) {
   for (const HotspotCase& c : HotspotCases) {
     SCOPED_TRACE("click at (" + std::to_string(c.at.x) + ", " +
                  std::to_string(c.at.y) + ")");
-    ResetProgramGlobals();
+    ResetToFreshProcess();
     ObservingBackend backend;
     std::vector<Snapshot> shots;
     RecordSnapshots(backend, shots);
@@ -150,7 +167,7 @@ constexpr ElapsedCase ElapsedCases[] = {
 TEST(ElapsedTime, CountsFromStartUpAcrossMidnightModuloADay) {
   for (const ElapsedCase& c : ElapsedCases) {
     SCOPED_TRACE(c.shown);
-    ResetProgramGlobals();
+    ResetToFreshProcess();
     ObservingBackend backend(ObservingBackend::Options{.start = c.start});
     std::vector<Snapshot> shots;
     RecordSnapshots(backend, shots);

@@ -58,7 +58,7 @@ TEST_F(MainLoop, AKeyActsAtThePointerPositionOfTheLastPollBeforeIt) {
 TEST(MainLoopStart, AKeyWaitingBeforeTheFirstPollUsesThePositionHeldBefore) {
   // The second code of an extended key pressed at the front page is the
   // first input of play; no poll has set the position yet.
-  ResetProgramGlobals();
+  ResetToFreshProcess();
   ObservingBackend backend;
   backend.ExtendedKeyAt(0, 0x48);
   MouseState.MouseX = 53;  // on QUIT

@@ -18,7 +18,7 @@ using probe::RightPress;
 
 // The layer as start-up leaves it, on the backend just constructed.
 void StartLayer() {
-  ResetProgramGlobals();
+  ResetToFreshProcess();
   InitMouseLayer();
   ResetMouse();
 }

@@ -79,7 +79,7 @@ TEST_P(RandomInputFuzz, PlayStaysConsistentAfterEveryInput) {
   int given = 0, sessions = 0;
   std::string failure;
   while (given < InputsPerShard && failure.empty()) {
-    ResetProgramGlobals();
+    ResetToFreshProcess();
     platform::ScriptedBackend backend(platform::ScriptedBackend::Options{
         .start = {static_cast<uint16_t>((shard * 3 + sessions) % 24), 59, 50,
                   0}});

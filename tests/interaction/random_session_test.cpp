@@ -96,7 +96,7 @@ class RandomSession : public testing::TestWithParam<uint32_t> {};
 
 TEST_P(RandomSession, TheScreenAgreesWithThePlayAfterEveryInput) {
   const uint32_t seed = GetParam();
-  ResetProgramGlobals();
+  ResetToFreshProcess();
   ObservingBackend backend(ObservingBackend::Options{
       .start = {static_cast<uint16_t>(seed % 24), 17, 3, 0}});
   RandomInput input(seed);

@@ -376,7 +376,7 @@ std::vector<uint16_t> MissTones() {
 }
 
 void SessionTest::SetUp() {
-  ResetProgramGlobals();
+  ResetToFreshProcess();
   backend.KeyAt(0, ' ');  // leaves the front page
   RecordSnapshots(backend, shots);
 }

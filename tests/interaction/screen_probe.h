@@ -16,10 +16,10 @@
 #include "model/cube_state.h"
 #include "model/face_turns.h"
 #include "platform/scripted/scripted_backend.h"
+#include "shell/startup.h"
 #include "support/scripted/cube_geometry.h"
 #include "support/scripted/known_screen.h"
 #include "support/scripted/observing_backend.h"
-#include "support/scripted/program_globals.h"
 
 namespace probe {
 

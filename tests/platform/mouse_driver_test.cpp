@@ -1,6 +1,8 @@
 // The emulated mouse driver behind interrupt 33h, on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/crt.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
@@ -73,6 +75,56 @@ TEST(MouseDriver, ANewPressDuringAHeldWaitReadsAsHeld) {
   backend.PressAt(100, 1);
   Delay(250);
   EXPECT_EQ(Call(3).BX, 1);
+}
+
+// The driver remembers a press made since the last read only when it
+// starts a click (no button was down, or only buttons pressed since that
+// read): a quick click is never lost, but the second button of a chord
+// already read is not a click of its own.
+TEST(MouseDriver, OnlyAPressFromNoButtonDownIsRememberedPastItsRelease) {
+  struct Step {
+    enum { Down, Up, Read } what;
+    uint8_t value;  // the button, or the button word the read gives
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"the second button of a chord",
+       {{Step::Down, 1},
+        {Step::Read, 1},
+        {Step::Down, 2},
+        {Step::Up, 1},
+        {Step::Up, 2},
+        {Step::Read, 0}}},
+      {"a quick click",
+       {{Step::Down, 1}, {Step::Up, 1}, {Step::Read, 1}, {Step::Read, 0}}},
+      {"a whole chord between two reads",
+       {{Step::Down, 1},
+        {Step::Down, 2},
+        {Step::Up, 1},
+        {Step::Up, 2},
+        {Step::Read, 3},
+        {Step::Read, 0}}},
+      {"a release and a new press between two reads",
+       {{Step::Down, 1},
+        {Step::Read, 1},
+        {Step::Up, 1},
+        {Step::Down, 1},
+        {Step::Read, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedBackend backend;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& step = c.steps[i];
+      if (step.what == Step::Down) backend.PressAt(backend.NowMs(), step.value);
+      if (step.what == Step::Up) backend.ReleaseAt(backend.NowMs(), step.value);
+      if (step.what != Step::Read) continue;
+      Delay(10);  // the events before arrive; the read does not wait
+      EXPECT_EQ(Call(3).BX, int{step.value}) << "read at step " << i;
+    }
+  }
 }
 
 TEST(MouseDriver, AnIdleReadWaitsForTheNextEvent) {

@@ -25,10 +25,11 @@ ScriptedResult ExpectTheScriptedPictures(RealRun& run, bool soundAtStart,
                                          const std::vector<Input>& inputs,
                                          const std::string& name,
                                          std::vector<Picture>* seen = nullptr) {
-  SoundAtStart = soundAtStart;
+  ScriptedOptions options;
+  options.soundAtStart = soundAtStart;
   size_t handled = 0;
-  ScriptedResult result =
-      RunScripted([&](const Picture& now) -> std::optional<Input> {
+  ScriptedResult result = RunScripted(
+      [&](const Picture& now) -> std::optional<Input> {
         const std::string step =
             name + ", " +
             (handled == 0 ? "start-up" : inputs[handled - 1].name);
@@ -42,8 +43,8 @@ ScriptedResult ExpectTheScriptedPictures(RealRun& run, bool soundAtStart,
         const Input& input = inputs[handled++];
         EXPECT_TRUE(run.Send(input)) << step;
         return input;
-      });
-  SoundAtStart = true;
+      },
+      options);
   EXPECT_EQ(handled, inputs.size()) << name << ": the run stopped early";
   return result;
 }

@@ -11,6 +11,7 @@
 #include "interaction/face_selection.h"
 #include "interaction/mouse_layer.h"
 #include "interaction/sound_cues.h"
+#include "model/cube_commands.h"
 #include "model/face_turns.h"
 #include "model/move_history.h"
 #include "platform/console.h"
@@ -19,6 +20,7 @@
 #include "platform/graph.h"
 #include "platform/scripted/scripted_backend.h"
 #include "platform/system.h"
+#include "support/scripted/known_screen.h"
 #include "support/scripted/session.h"
 
 namespace {
@@ -333,6 +335,68 @@ TEST(AbortOnGraphError, WritesTheNameAndTheLastErrorAndEnds) {
     EXPECT_EQ(code, 1) << c.name;
     EXPECT_EQ(backend.StandardOutput(), c.line) << c.name;
   }
+}
+
+// The program run again in the same process (the page after ESC) starts
+// as a fresh one: a both-buttons click as its first input hits face 4 but
+// turns nothing, whatever the run before left in the globals.
+TEST(StartUp, AProgramRunAgainAfterTheResetStartsAsAFreshOne) {
+  struct End {
+    std::vector<uint8_t> picture;
+    uint16_t moves, scrambleCount;
+    FaceIndex face, lastScrambleFace;
+    TurnDirection direction, lastScrambleDirection;
+    bool sound;
+  };
+  auto bothButtonsOnFace4 = [] {
+    platform::ScriptedBackend backend;
+    backend.KeyAt(0, ' ');
+    backend.ClickAt(1000, 200, 125, 3);
+    EXPECT_EQ(RunSession(backend), -1);
+    return End{backend.LastPresented(), MoveCount,
+               ScrambleCount,           CurrentFace,
+               LastScrambleFace,        CurrentDirection,
+               LastScrambleDirection,   SoundEnabled};
+  };
+  ResetToFreshProcess();
+  const End fresh = bothButtonsOnFace4();
+  EXPECT_EQ(fresh.moves, 0);
+  EXPECT_EQ(fresh.face, 4);
+
+  ResetToFreshProcess();
+  {
+    // A right turn of face 3, a scramble (sound off), then ESC.
+    platform::ScriptedBackend backend;
+    backend.KeyAt(0, ' ');
+    backend.ClickAt(1000, 514, 304, 2);
+    backend.ClickAt(2000, 519, 11, 1);
+    backend.KeyAt(9000, Esc);
+    ASSERT_EQ(RunSession(backend), 0);
+    ASSERT_NE(ScrambleCount, 0);
+  }
+  ResetToFreshProcess();
+  const End again = bothButtonsOnFace4();
+  EXPECT_EQ(again.moves, fresh.moves);
+  EXPECT_EQ(again.face, fresh.face);
+  EXPECT_EQ(again.direction, fresh.direction);
+  EXPECT_EQ(again.scrambleCount, fresh.scrambleCount);
+  EXPECT_EQ(again.lastScrambleFace, fresh.lastScrambleFace);
+  EXPECT_EQ(again.lastScrambleDirection, fresh.lastScrambleDirection);
+  EXPECT_EQ(again.sound, fresh.sound);
+  // The elapsed time aside (the clock of each run), the same screen.
+  ASSERT_EQ(again.picture.size(), fresh.picture.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < fresh.picture.size(); ++i) {
+    const int x = static_cast<int>(i % platform::ScreenWidth);
+    const int y = static_cast<int>(i / platform::ScreenWidth);
+    const known::Box& field = known::ElapsedField.bar;
+    if (x >= field.left && x <= field.right && y >= field.top &&
+        y <= field.bottom) {
+      continue;
+    }
+    if (again.picture[i] != fresh.picture[i]) ++differing;
+  }
+  EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace

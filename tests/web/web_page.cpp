@@ -1,7 +1,9 @@
 #include "web/web_page.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
 #include <sstream>
 
 #include "platform/common/console_picture.h"
@@ -172,6 +174,14 @@ void PageRun::Click(int x, int y, uint8_t buttons) {
   if (right) browser_->MouseButton(false, cx, cy, "right", 0);
 }
 
+void PageRun::ClickTogether(int x, int y, uint8_t buttons) {
+  const std::string at = std::to_string(x) + ", " + std::to_string(y);
+  const std::string bits = std::to_string(buttons) + ", ";
+  browser_->Evaluate("MirolazInput.send(0, 0, " + at +
+                     "); MirolazInput.send(1, " + bits + at +
+                     "); MirolazInput.send(2, " + bits + at + "); 1");
+}
+
 void PageRun::Key(uint8_t code) {
   if (code == 27) {
     browser_->Key("Escape", "Escape", 27, "");
@@ -212,6 +222,24 @@ std::vector<PageRun::Tone> PageRun::Schedule() {
 
 int PageRun::Frames() {
   return browser_->Evaluate("MirolazScreen.frames").get<int>();
+}
+
+void PlayAlong(PageRun& run, const std::vector<e2e::Input>& inputs,
+               const std::function<void(size_t)>& give,
+               const std::string& first) {
+  size_t handled = 0;
+  std::string why;
+  e2e::RunScripted([&](const e2e::Picture& now) -> std::optional<e2e::Input> {
+    const std::string name = handled == 0 ? first : inputs[handled - 1].name;
+    if (!run.WaitForPicture(now, {e2e::ElapsedTimeField}, &why, name)) {
+      ADD_FAILURE() << why;
+      return std::nullopt;
+    }
+    if (handled == inputs.size()) return std::nullopt;
+    give(handled);
+    return inputs[handled++];
+  });
+  EXPECT_EQ(handled, inputs.size()) << "the inputs given";
 }
 
 }  // namespace web

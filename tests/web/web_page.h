@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ class PageRun {
   // A press and release of the buttons (bit 0 left, 1 right) at a point of
   // the 640x480 screen, and a key, as the user gives them.
   void Click(int x, int y, uint8_t buttons);
+  // A click whose buttons all go down in the same instant and up in the
+  // next, so that one read of the mouse sees them together (a mouse's
+  // chord is presses that the program reads apart).
+  void ClickTogether(int x, int y, uint8_t buttons);
   void Key(uint8_t code);
   void Send(const e2e::Input& input);
 
@@ -55,5 +60,14 @@ class PageRun {
   std::unique_ptr<PageServer> server_;
   std::unique_ptr<Browser> browser_;
 };
+
+// Gives the inputs to the page one at a time, each once the page shows what
+// a freshly started scripted run shows before it, and waits for the picture
+// after the last; give(i) hands inputs[i] to the page, and first names the
+// moment before the first input. A failure of the test when a picture does
+// not show.
+void PlayAlong(PageRun& run, const std::vector<e2e::Input>& inputs,
+               const std::function<void(size_t)>& give,
+               const std::string& first = "start-up");
 
 }  // namespace web

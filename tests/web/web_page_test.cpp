@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/common/console_picture.h"
 #include "platform/console.h"
@@ -85,6 +88,68 @@ TEST(WebPage, EscEndsOnTheFrontPageAndAKeyStartsTheProgramAgain) {
   run.Key(' ');
   ASSERT_TRUE(run.WaitForPicture(StartUpPicture(), {e2e::ElapsedTimeField},
                                  &why, "the key on the new front page"))
+      << why;
+}
+
+// After ESC the page runs the program again as a fresh one: the direction
+// of the last turn does not carry over, so a both-buttons click on a face
+// as the first input turns nothing.
+TEST(WebPage, TheProgramStartedAgainIsAFreshOne) {
+  PageRun run;
+  std::string why;
+  ASSERT_TRUE(run.Open(&why)) << why;
+  run.Key(' ');
+  const std::vector<e2e::Input> before = {
+      e2e::ClickInput("a right turn of face 3", 514, 304, 2)};
+  PlayAlong(run, before, [&](size_t i) { run.Send(before[i]); });
+  run.Key(27);
+  ASSERT_TRUE(
+      run.Page().WaitFor("document.getElementById('line').textContent.includes("
+                         "'The program has ended')"));
+  run.Key('x');
+  ASSERT_TRUE(run.WaitForText(ExpectedFrontPage(), &why)) << why;
+  run.Key(' ');
+  const std::vector<e2e::Input> after = {
+      e2e::ClickInput("both buttons on face 4", 200, 125, 3),
+      e2e::ClickInput("a miss", 300, 300, 1)};
+  PlayAlong(run, after, [&](size_t i) {
+    if (i == 0) {
+      run.ClickTogether(after[i].x, after[i].y, after[i].buttons);
+    } else {
+      run.Send(after[i]);
+    }
+  });
+}
+
+// A chord as a mouse gives it: left down on face 3, right down 20 ms
+// later, left and right up 150 ms after the first press. The browser
+// tells of the buttons between the first press and the last release only
+// in moves. The left press is read at once and turns the face; the right
+// one joins a click already read, and no button stays down.
+TEST(WebPage, ATwoButtonChordIsOneClick) {
+  PageRun run;
+  std::string why;
+  ASSERT_TRUE(run.Open(&why)) << why;
+  ASSERT_TRUE(KeyOpensTheScene(run, &why)) << why;
+  double x = 0, y = 0;
+  run.Page().ScreenToViewport(514, 304, &x, &y);
+  run.Page().MouseMove(x, y);
+  run.Page().MouseButton(true, x, y, "left", 1);
+  usleep(20000);
+  run.Page().MouseButton(true, x, y, "right", 3);
+  usleep(120000);
+  run.Page().MouseButton(false, x, y, "left", 2);
+  usleep(10000);
+  run.Page().MouseButton(false, x, y, "right", 0);
+  usleep(1000000);  // time for clicks to repeat, were a button left down
+  run.Click(300, 300, 1);
+  e2e::Picture expected;
+  e2e::RunScriptedAtTimes(
+      {e2e::ClickInput("a left click on face 3", 514, 304, 1),
+       e2e::ClickInput("a miss", 300, 300, 1)},
+      1000, 1000, &expected);
+  EXPECT_TRUE(run.WaitForPicture(expected, {e2e::ElapsedTimeField}, &why,
+                                 "the chord and a miss"))
       << why;
 }
 

@@ -80,10 +80,9 @@ var MirolazInput = {
     if (event.pointerType === 'mouse') {
       const bit = this.Bits[event.button] || 0;
       if (bit === 0) return;
-      this.held |= bit;
       MirolazScreen.canvas.setPointerCapture(event.pointerId);
       this.send(this.Kinds.move, 0, x, y);
-      this.send(this.Kinds.down, bit, x, y);
+      this.follow((event.buttons & 7) | bit, x, y);
       return;
     }
     if (this.touch) return;  // a second finger does nothing
@@ -98,6 +97,8 @@ var MirolazInput = {
     if (event.pointerType === 'mouse') {
       const [x, y] = this.at(event);
       this.send(this.Kinds.move, 0, x, y);
+      // A button pressed off the canvas and brought onto it is no press.
+      if (this.held !== 0) this.follow(event.buttons & 7, x, y);
       return;
     }
     const touch = this.touch;
@@ -112,15 +113,24 @@ var MirolazInput = {
     const [x, y] = this.at(event);
     if (event.pointerType === 'mouse') {
       const bit = this.Bits[event.button] || 0;
-      if (bit === 0 || (this.held & bit) === 0) return;
-      this.held &= ~bit;
-      this.send(this.Kinds.up, bit, x, y);
+      if (this.held !== 0) this.follow(event.buttons & 7 & ~bit, x, y);
       return;
     }
     const touch = this.touch;
     if (!touch || touch.id !== event.pointerId) return;
     this.cancel();
     this.click(touch.x, touch.y, 1);
+  },
+
+  // The mouse buttons held now (the DOM's bits are the driver's: 1 left,
+  // 2 right, 4 middle). Only the first press and the last release of a
+  // chord are pointer downs and ups; the buttons pressed or released in
+  // between come with moves.
+  follow: function (buttons, x, y) {
+    const released = this.held & ~buttons, pressed = buttons & ~this.held;
+    this.held = buttons;
+    if (released !== 0) this.send(this.Kinds.up, released, x, y);
+    if (pressed !== 0) this.send(this.Kinds.down, pressed, x, y);
   },
 
   longPress: function () {

@@ -12,6 +12,7 @@
 
 #include "platform/console.h"
 #include "platform/framebuffer.h"
+#include "shell/startup.h"
 #include "support/scripted/session.h"
 
 namespace e2e {
@@ -292,6 +293,8 @@ ScriptedResult PlayToTheEnd(platform::ScriptedBackend& backend) {
 
 ScriptedResult RunScripted(const NextInput& next,
                            const ScriptedOptions& options) {
+  ResetToFreshProcess();
+  SoundAtStart = options.soundAtStart;
   platform::ScriptedBackend backend(options.backend);
   if (options.frontPageKey) backend.KeyAt(0, *options.frontPageKey);
   backend.WhenScriptEnds([&]() -> bool {
@@ -313,6 +316,7 @@ ScriptedResult RunScripted(const NextInput& next,
 ScriptedResult RunScriptedAtTimes(const std::vector<Input>& inputs,
                                   uint64_t firstMs, uint64_t spacingMs,
                                   Picture* last) {
+  ResetToFreshProcess();
   platform::ScriptedBackend backend;
   backend.KeyAt(0, ' ');
   for (size_t i = 0; i < inputs.size(); ++i) {

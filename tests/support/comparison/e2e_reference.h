@@ -88,6 +88,7 @@ std::vector<Input> QuickClickInputs(int clicks);
 
 struct ScriptedOptions {
   platform::ScriptedBackend::Options backend;
+  bool soundAtStart = true;  // as the command line's --no-sound sets it
   std::optional<uint8_t> frontPageKey = ' ';
   uint64_t spacingMs = 1000;  // virtual time from one input to the next
 };
@@ -98,7 +99,8 @@ struct ScriptedResult {
   std::string standardOutput;
 };
 
-// Called when the scripted program has handled everything so far and
+// Each scripted run is a program started afresh. Called when the
+// scripted program has handled everything so far and
 // waits: after the scene is drawn, then after each input. It gets the
 // picture now and returns the next input, or nothing to end the script.
 // It may change the program's state in between (a test that makes the

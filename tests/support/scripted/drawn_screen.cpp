@@ -16,10 +16,9 @@
 #include "platform/system.h"
 #include "shell/startup.h"
 #include "support/scripted/known_screen.h"
-#include "support/scripted/program_globals.h"
 
 bool SetUpDrawnScreen() {
-  ResetProgramGlobals();
+  ResetToFreshProcess();
   InitMouseLayer();
   ResetMouse();
   // Graphics mode and the start values of play, as start-up sets them.
@@ -41,7 +40,7 @@ bool SetUpDrawnScreen() {
 
 void TearDownDrawnScreen() {
   HideMouse();
-  ResetProgramGlobals();
+  ResetToFreshProcess();
   CloseGraph();
 }
 

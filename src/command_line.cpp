@@ -2,9 +2,12 @@
 
 #include <getopt.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 #include "mirolaz_version.h"
+#include "platform/common/shown_word.h"
 
 namespace platform {
 
@@ -31,8 +34,9 @@ constexpr option LongOptions[] = {
 // The leading ':' makes a missing value its own answer.
 constexpr const char* ShortOptions = ":h";
 
+// A word of the line as the refusal shows it: it may hold anything.
 std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  return "'" + ShownWord(text) + "'";
 }
 
 std::string OptionName(int code) {
@@ -146,17 +150,37 @@ std::string VersionText() {
   return "mirolaz " MIROLAZ_VERSION "\n";
 }
 
+namespace {
+
+// Writes the help or the version; when it cannot, says why.
+int Answer(const std::string& text, const char* what, std::ostream& out,
+           std::ostream& err, bool outClosed) {
+  const std::string cannot = std::string("mirolaz: cannot write the ") + what +
+                             " to standard output: ";
+  if (outClosed) {
+    err << cannot << "it is closed\n" << std::flush;
+    return 1;
+  }
+  errno = 0;
+  out << text << std::flush;
+  if (out) return 0;
+  const int error = errno;
+  err << cannot << (error != 0 ? std::strerror(error) : "it refused it") << '\n'
+      << std::flush;
+  return 1;
+}
+
+}  // namespace
+
 std::optional<int> AnswerCommandLine(const CommandLine& line, std::ostream& out,
-                                     std::ostream& err) {
+                                     std::ostream& err, bool outClosed) {
   switch (line.action) {
     case CommandLine::Action::Play:
       return std::nullopt;
     case CommandLine::Action::Help:
-      out << UsageText() << std::flush;
-      return out ? 0 : 1;
+      return Answer(UsageText(), "help", out, err, outClosed);
     case CommandLine::Action::Version:
-      out << VersionText() << std::flush;
-      return out ? 0 : 1;
+      return Answer(VersionText(), "version", out, err, outClosed);
     case CommandLine::Action::Refuse:
       err << line.refusal << '\n' << UsageHint << '\n' << std::flush;
       return UsageExitCode;

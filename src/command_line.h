@@ -32,8 +32,9 @@ constexpr std::string_view UsageHint =
 
 // Answers --help, --version and a refused line on the streams given and
 // returns the exit code; nothing (the program plays) for the rest. A help
-// or version text that cannot be written is a failure (1).
+// or version text that cannot be written (outClosed: standard output was
+// closed when the program started) is a failure (1), told on err.
 std::optional<int> AnswerCommandLine(const CommandLine& line, std::ostream& out,
-                                     std::ostream& err);
+                                     std::ostream& err, bool outClosed = false);
 
 }  // namespace platform

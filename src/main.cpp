@@ -12,12 +12,13 @@
 #include "shell/startup.h"
 
 int main(int argc, char* argv[]) {
-  platform::OpenStandardDescriptors();
+  const unsigned closed = platform::OpenStandardDescriptors();
   const platform::CommandLine line = platform::ReadCommandLine(argc, argv);
   // Help, the version and a refused line are answered before anything is
   // drawn.
+  const bool outClosed = (closed & (1u << 1)) != 0;
   if (const std::optional<int> answered =
-          platform::AnswerCommandLine(line, std::cout, std::cerr)) {
+          platform::AnswerCommandLine(line, std::cout, std::cerr, outClosed)) {
     return *answered;
   }
   SoundAtStart = line.sound;

@@ -158,6 +158,39 @@ TEST(CommandLine, ReadsEachOptionAndRefusesWhatItDoesNotKnow) {
        false,
        true,
        "mirolaz: unexpected argument '--help'"},
+      // A refused word is shown so that it cannot act on the terminal:
+      // its control characters escaped, and cut when it is long.
+      {{"\x1b]0;title\x07\x1b[2J"},
+       Action::Refuse,
+       0,
+       false,
+       true,
+       "mirolaz: unexpected argument '\\x1b]0;title\\x07\\x1b[2J'"},
+      {{"--\x1b[31mred"},
+       Action::Refuse,
+       0,
+       false,
+       true,
+       "mirolaz: unknown option '--\\x1b[31mred'"},
+      {{"-\x1b"},
+       Action::Refuse,
+       0,
+       false,
+       true,
+       "mirolaz: unknown option '-\\x1b'"},
+      {{"--scale=\r2"},
+       Action::Refuse,
+       0,
+       false,
+       true,
+       "mirolaz: option '--scale' takes a whole number from 1 to 8, not "
+       "'\\x0d2'"},
+      {{std::string(100000, 'a')},
+       Action::Refuse,
+       0,
+       false,
+       true,
+       "mirolaz: unexpected argument '" + std::string(60, 'a') + "...'"},
   };
   for (const Case& c : cases) {
     const platform::CommandLine line = Read(c.words);
@@ -215,12 +248,35 @@ TEST(CommandLine, AnswersOnTheRightStreamWithItsExitCode) {
   }
 }
 
-TEST(CommandLine, AHelpThatCannotBeWrittenFails) {
-  std::ostringstream out;
-  out.setstate(std::ios::badbit);
-  std::ostringstream err;
-  EXPECT_EQ(platform::AnswerCommandLine(Read({"--help"}), out, err), 1);
-  EXPECT_EQ(platform::AnswerCommandLine(Read({"--version"}), out, err), 1);
+// A help that cannot be written fails and says why: standard output
+// refused it, or it was closed (mirolaz --help >&-).
+TEST(CommandLine, AHelpThatCannotBeWrittenFailsAndSaysWhy) {
+  const struct {
+    const char* word;
+    bool refused, closed;
+    const char* err;
+  } cases[] = {
+      {"--help", true, false,
+       "mirolaz: cannot write the help to standard output: it refused it\n"},
+      {"--version", true, false,
+       "mirolaz: cannot write the version to standard output: it refused "
+       "it\n"},
+      {"--help", false, true,
+       "mirolaz: cannot write the help to standard output: it is closed\n"},
+      {"--version", false, true,
+       "mirolaz: cannot write the version to standard output: it is "
+       "closed\n"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    if (c.refused) out.setstate(std::ios::badbit);
+    std::ostringstream err;
+    EXPECT_EQ(platform::AnswerCommandLine(Read({c.word}), out, err, c.closed),
+              1)
+        << c.word;
+    EXPECT_EQ(err.str(), c.err) << c.word;
+    EXPECT_EQ(out.str(), "") << c.word;
+  }
 }
 
 // Every option the usage names is one the line reads, and it fits a

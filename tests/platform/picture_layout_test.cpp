@@ -85,7 +85,7 @@ TEST(PlaceWindow, OnTheScreenCentredWhereItFitsAtItsTopLeftWhereNot) {
     const char* name;
     PixelRect usable;
     int scale;
-    platform::WindowPlacement place;
+    platform::WindowPlacement place;  // tooLarge: the scale was not taken
   } cases[] = {
       {"scale 1 on 1024x768", {0, 0, 1024, 768}, 0, {192, 144, 640, 480}},
       {"scale 2 on 1920x1080", {0, 0, 1920, 1080}, 0, {320, 60, 1280, 960}},
@@ -97,14 +97,27 @@ TEST(PlaceWindow, OnTheScreenCentredWhereItFitsAtItsTopLeftWhereNot) {
       {"a second screen", {1920, 0, 1024, 768}, 0, {2112, 144, 640, 480}},
       {"320x240: as big as fits", {0, 0, 320, 240}, 0, {0, 0, 320, 240}},
       {"640x480 exactly", {0, 0, 640, 480}, 0, {0, 0, 640, 480}},
-      {"a fixed scale too big for the screen",
+      {"a fixed scale too big for the screen gets the largest that fits",
        {0, 0, 1024, 768},
        2,
-       {0, 0, 1280, 960}},
+       {192, 144, 640, 480, true}},
+      {"scale 8 on 1024x768", {0, 0, 1024, 768}, 8, {192, 144, 640, 480, true}},
+      {"a fixed scale too big for a small screen",
+       {0, 0, 320, 240},
+       1,
+       {0, 0, 320, 240, true}},
+      {"a fixed scale too wide for the screen",
+       {0, 0, 1900, 2000},
+       3,
+       {310, 520, 1280, 960, true}},
       {"a fixed scale that fits",
        {0, 0, 3840, 2160},
        3,
        {960, 360, 1920, 1440}},
+      {"a fixed scale that fits the screen but for the title bar",
+       {0, 0, 1280, 980},
+       2,
+       {0, 10, 1280, 960}},
   };
   for (const auto& c : cases) {
     const platform::WindowPlacement got =
@@ -112,6 +125,7 @@ TEST(PlaceWindow, OnTheScreenCentredWhereItFitsAtItsTopLeftWhereNot) {
     EXPECT_EQ((PixelRect{got.x, got.y, got.width, got.height}),
               (PixelRect{c.place.x, c.place.y, c.place.width, c.place.height}))
         << c.name;
+    EXPECT_EQ(got.tooLarge, c.place.tooLarge) << c.name;
   }
 }
 

@@ -278,6 +278,22 @@ TEST(TerminalOutput, ASmallTerminalShowsAPartAndNothingOutside) {
             "Mirolaz needs a terminal of 80\u00D725; this one is 60\u00D720");
   EXPECT_EQ(platform::SmallTerminalNotice(60, 20, false),
             "Mirolaz needs a terminal of 80x25; this one is 60x20");
+  // A narrower terminal gets the longest form it shows whole.
+  const struct {
+    int columns, rows;
+    const char* notice;
+  } narrow[] = {
+      {51, 24, "Mirolaz needs 80\u00D725; this is 51\u00D724"},
+      {40, 10, "Mirolaz needs 80\u00D725; this is 40\u00D710"},
+      {33, 10, "Needs 80\u00D725, has 33\u00D710"},
+      {21, 9, "Needs 80\u00D725, has 21\u00D79"},
+      {20, 9, "Needs 80\u00D725"},
+      {8, 5, "80\u00D725"},
+  };
+  for (const auto& n : narrow) {
+    EXPECT_EQ(platform::SmallTerminalNotice(n.columns, n.rows, true), n.notice)
+        << n.columns << "x" << n.rows;
+  }
 
   // 20 columns, 5 rows, showing console columns 10..29 and rows 3..6.
   TerminalView view = TerminalView::For(20, 5, 6, 29);
@@ -288,9 +304,9 @@ TEST(TerminalOutput, ASmallTerminalShowsAPartAndNothingOutside) {
     void (*changes)(TerminalScreen&);
     const char* sent;
   } cases[] = {
-      {"a clear of the screen writes the notice again, cut to the width",
+      {"a clear of the screen writes the notice again",
        [](TerminalScreen& s) { s.Clear(0, 0, 79, 24, 0x07); },
-       "\x1b[0m\x1b[2J\x1b[1;1HMirolaz needs a term\x1b[K"},
+       "\x1b[0m\x1b[2J\x1b[1;1HNeeds 80x25\x1b[K"},
       {"text is cut at both sides",
        [](TerminalScreen& s) {
          s.Text(4, 5, "0123456789abcdefghijklmnopqrstuvwxyz", 0x07);

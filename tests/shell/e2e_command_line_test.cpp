@@ -27,8 +27,8 @@ struct Outcome {
 };
 
 // Runs the program with the words, standard input from /dev/null and
-// standard output to outPath when given (else a pipe); gives up after
-// 30 s.
+// standard output to outPath when given (else a pipe; closed when it is
+// ""); gives up after 30 s.
 Outcome RunProgram(const std::vector<std::string>& words,
                    const char* outPath = nullptr) {
   std::vector<std::string> args = {MIROLAZ_BINARY};
@@ -52,7 +52,9 @@ Outcome RunProgram(const std::vector<std::string>& words,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (outPath != nullptr) {
+  if (outPath != nullptr && *outPath == '\0') {
+    posix_spawn_file_actions_addclose(&actions, 1);
+  } else if (outPath != nullptr) {
     posix_spawn_file_actions_addopen(&actions, 1, outPath, O_WRONLY, 0);
   } else {
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
@@ -176,13 +178,32 @@ TEST(CommandLineOfTheProgram, AnswersEachLineWithItsCodeAndOutput) {
   }
 }
 
-// A help or version that cannot be written is no success.
+// A help or version that cannot be written is no success, and says why:
+// standard output on a full disk (>/dev/full), or closed (>&-).
 TEST(CommandLineOfTheProgram, FailsWhenTheAnswerCannotBeWritten) {
-  for (const std::vector<std::string>& words :
-       {std::vector<std::string>{"--help"},
-        std::vector<std::string>{"--version"}}) {
-    const Outcome run = RunProgram(words, "/dev/full");
-    EXPECT_EQ(e2e::DescribeStatus(run.status), "exit code 1") << Joined(words);
+  const struct {
+    const char* word;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {"--help", "/dev/full",
+       "mirolaz: cannot write the help to standard output: No space left on "
+       "device\n"},
+      {"--version", "/dev/full",
+       "mirolaz: cannot write the version to standard output: No space left "
+       "on device\n"},
+      {"--help", "",
+       "mirolaz: cannot write the help to standard output: it is closed\n"},
+      {"--version", "",
+       "mirolaz: cannot write the version to standard output: it is "
+       "closed\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = RunProgram({c.word}, c.out);
+    const std::string name =
+        std::string(c.word) + (*c.out != '\0' ? " >/dev/full" : " >&-");
+    EXPECT_EQ(e2e::DescribeStatus(run.status), "exit code 1") << name;
+    EXPECT_EQ(run.err, c.err) << name;
   }
 }
 

@@ -72,6 +72,22 @@ ConsoleSnapshot NoMouseConsole() {
       .console;
 }
 
+// The cells beyond a terminal of this size that show something, as
+// " (row,column)" each: the 80x25 emulator shows more than the terminal.
+std::string WrittenOutside(const TerminalEmulator& screen, TerminalSize size) {
+  std::string outside;
+  for (int row = 1; row <= TerminalEmulator::Rows; ++row) {
+    for (int column = 1; column <= TerminalEmulator::Columns; ++column) {
+      if (row <= size.rows && column <= size.columns) continue;
+      if (screen.At(row, column).ch != U' ') {
+        outside +=
+            " (" + std::to_string(row) + "," + std::to_string(column) + ")";
+      }
+    }
+  }
+  return outside;
+}
+
 // Play has begun: the window shows the start-up picture.
 void StartPlay(RealRun& run) {
   std::string why;
@@ -138,6 +154,58 @@ TEST(E2eFaults, ADisplayGoneAtTheFrontPageIsNoDisplay) {
       << run.Screen().Dump();
   EXPECT_NE(run.Screen().RowText(3).find(" unreachable)"), std::string::npos)
       << run.Screen().Dump();
+}
+
+// SDL_VIDEODRIVER naming no driver, or one without a pointer, on a working
+// display: the line below the old program's two names the driver, not the
+// display; a value that would act on the terminal is shown escaped.
+TEST(E2eFaults, AVideoDriverWithoutAPointerIsNamed) {
+  const struct {
+    const char* driver;
+    const char* said;
+  } cases[] = {
+      {"bogus",
+       "mirolaz: SDL_VIDEODRIVER=bogus names no video driver (there are x11"},
+      {"dummy",
+       "mirolaz: SDL_VIDEODRIVER=dummy names a video driver with no display "
+       "and no pointer"},
+      {"\x1b]0;title\x07",
+       "mirolaz: SDL_VIDEODRIVER=\\x1b]0;title\\x07 names no video driver"},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    options.environment = {std::string("SDL_VIDEODRIVER=") + c.driver};
+    RealRun run(MIROLAZ_BINARY, options);
+    std::string why;
+    ASSERT_TRUE(run.WaitForFrontPage(FrontPageConsole(), &why)) << why;
+    ASSERT_TRUE(run.TypeInTerminal(" "));
+    ASSERT_TRUE(run.WaitForExit(&why)) << why;
+    EXPECT_EQ(DescribeStatus(run.Process().Status()), "exit code 0");
+    const std::string& out = run.Process().Transcript();
+    EXPECT_NE(out.find(c.said), std::string::npos) << c.said << " in:\n" << out;
+    EXPECT_EQ(out.find("display was found"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\x1b]0;"), std::string::npos) << "a raw title sequence";
+    EXPECT_EQ(run.LeftBehind(), "");
+  }
+}
+
+// A --scale that the screen cannot hold: the window takes the largest
+// that fits, and the program says so when it ends.
+TEST(E2eFaults, AScaleTooLargeForTheScreenIsFittedAndSaid) {
+  RunOptions options;
+  options.arguments = {"--scale", "8"};  // on 1024x768: scale 1 fits
+  RealRun run(MIROLAZ_BINARY, options);
+  StartPlay(run);
+  ASSERT_TRUE(run.Key(27));
+  std::string why;
+  ASSERT_TRUE(run.WaitForExit(&why)) << why;
+  EXPECT_EQ(DescribeStatus(run.Process().Status()), "exit code 0");
+  const std::string& out = run.Process().Transcript();
+  EXPECT_NE(out.find("mirolaz: --scale 8 does not fit the screen (1024x768 "
+                     "free): the window took scale 1"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(run.LeftBehind(), "");
 }
 
 // Started with standard error closed (mirolaz 2>&-): the X connection must
@@ -262,8 +330,19 @@ TEST(E2eFaults, EveryKeyLeavesTheFrontPage) {
 // outside the terminal, "Press any key ..." on it; a resize to 80x25 draws
 // the page whole.
 TEST(E2eFaults, ASmallTerminalSaysSoAndIsRedrawnWhenLarger) {
-  const TerminalSize sizes[] = {{20, 60}, {24, 80}, {25, 79}, {10, 40}};
-  for (const TerminalSize& size : sizes) {
+  const struct {
+    TerminalSize size;
+    std::string notice;  // whole: no terminal here is too narrow for it
+  } cases[] = {
+      {{20, 60},
+       "Mirolaz needs a terminal of 80\u00D725; this one is 60\u00D720"},
+      {{24, 80},
+       "Mirolaz needs a terminal of 80\u00D725; this one is 80\u00D724"},
+      {{25, 79},
+       "Mirolaz needs a terminal of 80\u00D725; this one is 79\u00D725"},
+      {{10, 40}, "Mirolaz needs 80\u00D725; this is 40\u00D710"},
+  };
+  for (const auto& [size, notice] : cases) {
     const std::string name =
         std::to_string(size.columns) + "x" + std::to_string(size.rows);
     RunOptions options;
@@ -271,9 +350,6 @@ TEST(E2eFaults, ASmallTerminalSaysSoAndIsRedrawnWhenLarger) {
     options.terminal = size;
     RealRun run(MIROLAZ_BINARY, options);
     TerminalEmulator& screen = run.Screen();
-    const std::string notice =
-        "Mirolaz needs a terminal of 80\u00D725; this one is " +
-        std::to_string(size.columns) + "\u00D7" + std::to_string(size.rows);
     auto prompt = [&]() -> bool {
       for (int row = 2; row <= size.rows; ++row) {
         if (screen.RowText(row).find("Press any key ...") !=
@@ -283,33 +359,15 @@ TEST(E2eFaults, ASmallTerminalSaysSoAndIsRedrawnWhenLarger) {
       }
       return false;
     };
-    // The notice as far as the terminal is wide.
-    std::string shown;
-    int characters = 0;
-    for (char c : notice) {
-      const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-      if (starts && ++characters > size.columns) break;
-      shown += c;
-    }
     ASSERT_TRUE(run.WaitUntil([&] {
-      return (screen.RowText(1).starts_with(shown) && prompt()) ||
+      return (screen.RowText(1).starts_with(notice) && prompt()) ||
              !run.Process().Running();
     })) << name
         << ":\n"
         << screen.Dump();
-    // Nothing beyond the terminal's edges.
-    std::string outside;
-    for (int row = 1; row <= TerminalEmulator::Rows; ++row) {
-      for (int column = 1; column <= TerminalEmulator::Columns; ++column) {
-        if (row <= size.rows && column <= size.columns) continue;
-        if (screen.At(row, column).ch != U' ') {
-          outside +=
-              " (" + std::to_string(row) + "," + std::to_string(column) + ")";
-        }
-      }
-    }
-    EXPECT_EQ(outside, "") << name << ": written outside the terminal:\n"
-                           << screen.Dump();
+    EXPECT_EQ(WrittenOutside(screen, size), "")
+        << name << ": written outside the terminal:\n"
+        << screen.Dump();
     EXPECT_LE(screen.CursorRow(), size.rows) << name;
     EXPECT_LE(screen.CursorColumn(), size.columns) << name;
 
@@ -322,6 +380,30 @@ TEST(E2eFaults, ASmallTerminalSaysSoAndIsRedrawnWhenLarger) {
               std::string::npos)
         << name;
   }
+}
+
+// The terminal made smaller while the window plays: the closing page is
+// drawn for the size it has at the end, the notice on top.
+TEST(E2eFaults, TheClosingPageFollowsATerminalResizedDuringPlay) {
+  RealRun run(MIROLAZ_BINARY);
+  StartPlay(run);
+  const TerminalSize small = {20, 60};
+  ASSERT_TRUE(run.Process().Resize(small));
+  run.WaitUntil([] { return false; }, milliseconds{200});
+  ASSERT_TRUE(run.Key(27));
+  std::string why;
+  ASSERT_TRUE(run.WaitForExit(&why)) << why;
+  EXPECT_EQ(DescribeStatus(run.Process().Status()), "exit code 0");
+  TerminalEmulator& screen = run.Screen();
+  EXPECT_TRUE(screen.RowText(1).starts_with(
+      "Mirolaz needs a terminal of 80\u00D725; this one is 60\u00D720"))
+      << screen.Dump();
+  EXPECT_EQ(WrittenOutside(screen, small), "")
+      << "written outside the terminal:\n"
+      << screen.Dump();
+  EXPECT_LE(screen.CursorRow(), small.rows);
+  EXPECT_LE(screen.CursorColumn(), small.columns);
+  EXPECT_EQ(run.LeftBehind(), "");
 }
 
 // TERM=dumb or unset: the page as plain lines, without a single escape;

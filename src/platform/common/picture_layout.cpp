@@ -114,6 +114,11 @@ PixelRect PictureLayout::InWindow(const PixelRect& logical) const {
 
 WindowPlacement PlaceWindow(const PixelRect& usable, int scale) {
   WindowPlacement place;
+  if (scale > 0 &&
+      (ScreenWidth * scale > usable.w || ScreenHeight * scale > usable.h)) {
+    place.tooLarge = true;
+    scale = 0;
+  }
   if (scale <= 0) {
     scale = std::min(usable.w / ScreenWidth,
                      (usable.h - FrameAllowance) / ScreenHeight);

@@ -47,8 +47,11 @@ struct PictureLayout {
 // nothing of the picture starts off the screen. Scale 0 asks for the
 // largest whole scale that fits (room left for a title bar); a screen too
 // small for 640x480 gets a window as big as fits, the picture scaled down.
+// A scale asked for that the usable area cannot hold is not taken: the
+// window gets the largest that fits instead, and says so (tooLarge).
 struct WindowPlacement {
   int x = 0, y = 0, width = 0, height = 0;
+  bool tooLarge = false;
 };
 WindowPlacement PlaceWindow(const PixelRect& usable, int scale);
 

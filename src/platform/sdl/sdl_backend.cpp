@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/common/local_time.h"
+#include "platform/common/shown_word.h"
 #include "platform/sdl/sdl_system.h"
 
 namespace platform {
@@ -45,8 +46,31 @@ bool pageLost = false;  // standard output did not take the page
 const uint64_t clockStart = MonotonicMicros() - 1;
 
 // Why no mouse driver answered, for the line below the two of the old
-// program: which display variables were set, and that none could be used.
-std::string NoDisplayReason() {
+// program: which video driver SDL_VIDEODRIVER named and what became of it,
+// else which display variables were set, and that none could be used.
+// driver: the one SDL came up with, "" when none.
+std::string NoDisplayReason(const std::string& driver) {
+  const char* wanted = std::getenv("SDL_VIDEODRIVER");
+  if (wanted != nullptr && *wanted != '\0') {
+    const std::string named = "SDL_VIDEODRIVER=" + ShownWord(wanted);
+    if (!driver.empty()) {
+      return named + " names a video driver with no display and no pointer";
+    }
+    std::string known;
+    bool found = false;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+      const char* name = SDL_GetVideoDriver(i);
+      if (name == nullptr) continue;
+      found = found || SDL_strcasecmp(name, wanted) == 0;
+      known += (known.empty() ? "" : ", ") + std::string(name);
+    }
+    if (!found)
+      return named + " names no video driver (there are " + known + ")";
+    if (SDL_strcasecmp(wanted, "x11") != 0 &&
+        SDL_strcasecmp(wanted, "wayland") != 0) {
+      return named + " names a video driver that did not start";
+    }
+  }
   std::string set;
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* value = std::getenv(name);
@@ -88,9 +112,11 @@ SdlBackend::~SdlBackend() {
   terminal_.Restore();
   RestoreStderr();
   // Below the old program's two lines, on the terminal only: why.
-  if (noDisplay_ && isatty(STDOUT_FILENO) != 0 && isatty(STDERR_FILENO) != 0) {
-    SayOnStderr(NoDisplayReason().c_str());
+  if (!noDisplayReason_.empty() && isatty(STDOUT_FILENO) != 0 &&
+      isatty(STDERR_FILENO) != 0) {
+    SayOnStderr(noDisplayReason_.c_str());
   }
+  if (!video_.ScaleNote().empty()) SayOnStderr(video_.ScaleNote().c_str());
   if (const int error = terminal_.OutputError(); error != 0) {
     pageLost = true;
     const std::string why =
@@ -183,8 +209,9 @@ void SdlBackend::ConsoleCursor(int row, int column) {
 }
 
 bool SdlBackend::PointerAvailable() {
-  noDisplay_ = !video_.PointerAvailable();
-  return !noDisplay_;
+  const bool pointer = video_.PointerAvailable();
+  noDisplayReason_ = pointer ? "" : NoDisplayReason(video_.Driver());
+  return pointer;
 }
 
 bool SdlBackend::OpenWindow() {

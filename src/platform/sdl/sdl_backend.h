@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/common/speaker_queue.h"
@@ -56,7 +57,8 @@ class SdlBackend : public Backend {
   SdlAudioOutput audio_;
   SpeakerQueue speaker_;
   std::deque<InputEvent> pending_;
-  bool noDisplay_ = false;  // the mouse driver was looked for and not found
+  // Why the mouse driver was looked for and not found; "" when it was.
+  std::string noDisplayReason_;
 };
 
 }  // namespace platform

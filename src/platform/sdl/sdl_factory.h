@@ -15,8 +15,9 @@ struct WindowOptions {
 };
 
 // Opens /dev/null on each of the standard descriptors 0 to 2 that is
-// closed; called first of all.
-void OpenStandardDescriptors();
+// closed; called first of all. Gives which were closed (bit n: descriptor
+// n).
+unsigned OpenStandardDescriptors();
 
 // The exit code of the process for the program's own: a page that
 // standard output did not take (a pipe closed early, a full disk) makes

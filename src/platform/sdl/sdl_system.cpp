@@ -51,17 +51,20 @@ void WriteAll(int fd, const char* data, size_t size) {
 
 }  // namespace
 
-void OpenStandardDescriptors() {
+unsigned OpenStandardDescriptors() {
   // A closed standard descriptor would be handed to the next file opened
   // (the X connection, say), and what is written to it would land there.
+  unsigned closed = 0;
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    closed |= 1u << fd;
     int null = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     if (null >= 0 && null != fd) {
       dup2(null, fd);
       close(null);
     }
   }
+  return closed;
 }
 
 void SayOnStderr(const char* text) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/sdl/sdl_system.h"
 #include "platform/sdl/sdl_x11.h"
@@ -53,8 +54,8 @@ bool SdlVideo::StartVideo() {
   if (videoUp_) {
     CatchLostDisplay();
     const char* driver = SDL_GetCurrentVideoDriver();
-    pointer_ = driver != nullptr && (std::strcmp(driver, "x11") == 0 ||
-                                     std::strcmp(driver, "wayland") == 0);
+    driver_ = driver != nullptr ? driver : "";
+    pointer_ = driver_ == "x11" || driver_ == "wayland";
   }
   return videoUp_;
 }
@@ -79,7 +80,16 @@ bool SdlVideo::Open() {
   // X already grabs the pointer for the window while a button is down;
   // SDL's own capture adds a grab and a round trip to every click.
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-  const WindowPlacement place = PlaceWindow(UsableArea(), options_.scale);
+  const PixelRect usable = UsableArea();
+  const WindowPlacement place = PlaceWindow(usable, options_.scale);
+  if (place.tooLarge) {
+    const int took = place.width / ScreenWidth;
+    scaleNote_ = "--scale " + std::to_string(options_.scale) +
+                 " does not fit the screen (" + std::to_string(usable.w) + "x" +
+                 std::to_string(usable.h) + " free): the window took " +
+                 (took >= 1 ? "scale " + std::to_string(took)
+                            : std::string("the whole screen, scaled down"));
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("Mirolaz", place.x, place.y, place.width,

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -32,6 +33,12 @@ class SdlVideo {
   // the window is left for a later event wait to trip over.
   void Close();
   bool IsOpen() const { return window_ != nullptr; }
+  // The video driver SDL came up with ("" when none), for the reason why
+  // there is no pointer.
+  const std::string& Driver() const { return driver_; }
+  // What became of a scale asked for that the screen could not hold, for
+  // the user; "" when none was refused.
+  const std::string& ScaleNote() const { return scaleNote_; }
   void Present(const uint8_t* pixels, const uint32_t* rgb);
   void SetCursorVisible(bool visible);
   // Shows or hides the pointer as last asked, before the program sleeps.
@@ -55,6 +62,8 @@ class SdlVideo {
   void UpdatePointScale();
 
   WindowOptions options_;
+  std::string driver_;
+  std::string scaleNote_;
   bool videoTried_ = false;
   bool videoUp_ = false;
   bool pointer_ = false;

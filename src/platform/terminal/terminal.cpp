@@ -296,6 +296,9 @@ Terminal::~Terminal() {
 void Terminal::Restore() {
   if (restored_) return;
   restored_ = true;
+  // The terminal may have changed size while the window had the program:
+  // the closing page is drawn for the size it has now.
+  RepaintIfAsked();
   Flush();
   if (plain_) WritePlainPage();  // the page as the program leaves it
   bool ours = Foreground();

@@ -58,9 +58,24 @@ std::string PlainLines(std::span<const uint8_t> codes, bool utf8,
 }
 
 std::string SmallTerminalNotice(int columns, int rows, bool utf8) {
-  std::string times = utf8 ? "\u00D7" : "x";
-  return "Mirolaz needs a terminal of 80" + times + "25; this one is " +
-         std::to_string(columns) + times + std::to_string(rows);
+  const std::string times = utf8 ? "\u00D7" : "x";
+  const std::string wanted = "80" + times + "25";
+  const std::string size =
+      std::to_string(columns) + times + std::to_string(rows);
+  // The longest form that the terminal shows whole.
+  const std::string forms[] = {
+      "Mirolaz needs a terminal of " + wanted + "; this one is " + size,
+      "Mirolaz needs " + wanted + "; this is " + size,
+      "Needs " + wanted + ", has " + size,
+      "Needs " + wanted,
+  };
+  for (const std::string& form : forms) {
+    const auto width = std::count_if(form.begin(), form.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    if (width <= columns) return form;
+  }
+  return wanted;  // cut to the width, if even this is too long
 }
 
 bool TerminalView::Shows(int row, int column) const {

@@ -39,6 +39,12 @@ void ResetPlatform() {
 }
 
 void SetBackend(Backend* backend) {
+  // A clock that reads 0 would make a deadline taken from it none at all
+  // (0 means "no deadline"): a programming error, found here at once.
+  if (backend != nullptr && backend->Now() == 0) {
+    std::fputs("mirolaz: the backend's clock reads 0\n", stderr);
+    std::abort();
+  }
   current = backend;
   // A backend comes to the services as a machine just switched on does.
   // One that leaves takes its window along; the console's text stays, to

@@ -24,10 +24,12 @@ struct InputEvent {
     Key,          // codes[0..length): one code, or 0 and a scan code
     InputClosed,  // the terminal's input has ended
     PointerMove,  // x, y in 640x480 coordinates
-    ButtonDown,   // button: bit 0 left, 1 right, 2 middle; x, y as well
+    ButtonDown,   // button: the bits below; x, y as well
     ButtonUp,
     CloseWindow,  // the window's close button
   };
+  // The buttons as the mouse driver numbers them.
+  static constexpr uint8_t LeftButton = 1, RightButton = 2, MiddleButton = 4;
   Kind kind = Kind::Key;
   uint8_t codes[2] = {0, 0};
   uint8_t length = 0;
@@ -43,7 +45,8 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
-  // Clock. Monotonic microseconds since an arbitrary start.
+  // Clock. Monotonic microseconds since an arbitrary start, never 0: a
+  // deadline of 0 means "none" (WaitForEvent), so no time may be 0.
   virtual uint64_t Now() = 0;
   virtual void SleepUntil(uint64_t micros) = 0;
   virtual TimeOfDay LocalTime() = 0;

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/crt.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
@@ -74,8 +75,18 @@ TEST(Runtime, DelayAdvancesTheClock) {
   EXPECT_EQ(c, 15);
 }
 
+// No time is 0, which means "no deadline": a backend whose clock reads 0
+// is refused as soon as it is set.
+TEST(RuntimeDeathTest, ABackendWhoseClockReadsZeroIsRefused) {
+  struct StoppedClock : ScriptedBackend {
+    uint64_t Now() override { return 0; }
+  } backend;
+  EXPECT_DEATH(platform::SetBackend(&backend), "clock reads 0");
+}
+
 TEST(Runtime, SpeakerChangesAreStampedAndLowTonesIgnored) {
   ScriptedBackend backend;
+  const uint64_t start = backend.Now();
   Sound(18);
   Sound(19);
   Delay(2);
@@ -85,11 +96,11 @@ TEST(Runtime, SpeakerChangesAreStampedAndLowTonesIgnored) {
   const auto& log = backend.SpeakerLog();
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[0].hz, 19);
-  EXPECT_EQ(log[0].at, 0u);
+  EXPECT_EQ(log[0].at, start);
   EXPECT_EQ(log[1].hz, 400);
-  EXPECT_EQ(log[1].at, 2000u);
+  EXPECT_EQ(log[1].at, start + 2000);
   EXPECT_EQ(log[2].hz, 0);
-  EXPECT_EQ(log[2].at, 32000u);
+  EXPECT_EQ(log[2].at, start + 32000);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/speaker_queue.h"
 #include "platform/scripted/scripted_backend.h"
 #include "support/comparison/e2e_reference.h"
 #include "web/web_page.h"
@@ -124,6 +125,21 @@ TEST(WebSound, ToneChangesAreScheduledAsTheScriptedSpeakerMakesThem) {
     return input;
   });
   EXPECT_EQ(handled, steps.size());
+}
+
+// The lead and the level are the desktop speaker's, which the page has
+// from the program: the same wave, heard as far ahead.
+TEST(WebSound, TheLeadAndTheLevelAreTheDesktopSpeakers) {
+  PageRun run;
+  std::string why;
+  ASSERT_TRUE(run.Open(&why)) << why;
+  const auto got =
+      run.Page().Evaluate("[MirolazSpeaker.LeadSeconds, MirolazSpeaker.Level]");
+  ASSERT_TRUE(got.is_array() && got.size() == 2) << got.dump();
+  using platform::SpeakerQueue;
+  EXPECT_DOUBLE_EQ(got[0].get<double>(),
+                   static_cast<double>(SpeakerQueue::Lead) / 1e6);
+  EXPECT_DOUBLE_EQ(got[1].get<double>(), SpeakerQueue::Amplitude / 32768.0);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "platform/common/console_picture.h"
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/console.h"
 #include "platform/text_font.h"
 
@@ -17,14 +20,15 @@ namespace {
 constexpr int CursorFirstLine = 13;
 constexpr int CursorLastLine = 14;
 
-void DrawCell(uint32_t* rgb, int row, int column, const Cell& cell,
+void DrawCell(uint8_t* colours, int row, int column, const Cell& cell,
               bool cursor) {
-  const uint32_t ink = TextColours[cell.attr & 0x0F];
-  const uint32_t paper = TextColours[(cell.attr >> 4) & 0x07];
+  const uint8_t ink = cell.attr & 0x0F;
+  const uint8_t paper = (cell.attr >> 4) & 0x07;
   const uint8_t* glyph = TextFontGlyphs[cell.ch];
   for (int line = 0; line < TextCellHeight; ++line) {
-    uint32_t* out = rgb + (row * TextCellHeight + line) * ConsolePictureWidth +
-                    column * TextCellWidth;
+    uint8_t* out = colours +
+                   (row * TextCellHeight + line) * ConsolePictureWidth +
+                   column * TextCellWidth;
     const bool underline =
         cursor && line >= CursorFirstLine && line <= CursorLastLine;
     for (int x = 0; x < TextCellWidth; ++x) {
@@ -36,13 +40,21 @@ void DrawCell(uint32_t* rgb, int row, int column, const Cell& cell,
 
 }  // namespace
 
-void DrawConsolePicture(uint32_t* rgb) {
+void DrawConsoleColours(uint8_t* colours) {
   for (int row = 1; row <= ConsoleRows; ++row) {
     for (int column = 1; column <= ConsoleColumns; ++column) {
       const bool cursor = row == CursorRow() && column == CursorColumn();
-      DrawCell(rgb, row - 1, column - 1, ConsoleCell(row, column), cursor);
+      DrawCell(colours, row - 1, column - 1, ConsoleCell(row, column), cursor);
     }
   }
+}
+
+void DrawConsolePicture(uint32_t* rgb) {
+  std::vector<uint8_t> colours(std::size_t{ConsolePictureWidth} *
+                               ConsolePictureHeight);
+  DrawConsoleColours(colours.data());
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    rgb[i] = TextColours[colours[i]];
 }
 
 }  // namespace platform

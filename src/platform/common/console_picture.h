@@ -15,10 +15,12 @@ constexpr int ConsolePictureHeight = 400;  // 25 cells
 // The sixteen text colours of the PC, as 0xRRGGBB.
 extern const uint32_t TextColours[16];
 
-// Draws the console model into rgb (ConsolePictureWidth x
-// ConsolePictureHeight, row-major, 0xRRGGBB): each cell's glyph in its
-// attribute's colours and the cursor as an underline in the colour of the
-// text under it. The blink bit shows as a steady background.
+// Draws the console model into colours (ConsolePictureWidth x
+// ConsolePictureHeight, row-major, text colour numbers 0..15): each cell's
+// glyph in its attribute's colours and the cursor as an underline in the
+// colour of the text under it. The blink bit shows as a steady background.
+void DrawConsoleColours(uint8_t* colours);
+// The same picture as 0xRRGGBB, each colour number through TextColours.
 void DrawConsolePicture(uint32_t* rgb);
 
 }  // namespace platform

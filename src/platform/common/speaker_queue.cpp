@@ -8,7 +8,6 @@ namespace platform {
 
 namespace {
 
-constexpr int16_t Amplitude = 5000;  // about a sixth of full scale
 constexpr uint64_t DryQueue = 1000;
 constexpr uint64_t FeedInterval = 5000;   // a tone left on while waiting
 constexpr uint64_t QuietClose = 5000000;  // device let go after 5 s quiet

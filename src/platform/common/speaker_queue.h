@@ -41,6 +41,9 @@ class SpeakerQueue {
   // up to 40 ms, and a 15 or 25 ms lead let the device run dry (a gap in
   // the sweep) one run in 8 or 24.
   static constexpr uint64_t Lead = 30000;  // microseconds
+  // The square wave's height in 16-bit samples: about a sixth of full
+  // scale.
+  static constexpr int16_t Amplitude = 5000;
 
   // now: the clock the tone changes are stamped by, in microseconds.
   SpeakerQueue(AudioOutput& output, std::function<uint64_t()> now);

@@ -92,7 +92,8 @@ class ScriptedBackend : public Backend {
   void ButtonAt(uint64_t ms, InputEvent::Kind kind, uint8_t button);
 
   Options options_;
-  uint64_t now_ = 0;
+  // One microsecond in at the start, as no time may be 0.
+  uint64_t now_ = 1;
   std::vector<Timed> script_;  // kept in time order
   size_t next_ = 0;
   int16_t lastX_ = ScreenWidth / 2, lastY_ = ScreenHeight / 2;

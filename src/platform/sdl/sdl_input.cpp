@@ -9,8 +9,6 @@ namespace platform {
 
 namespace {
 
-constexpr uint8_t LeftBit = 1, RightBit = 2, MiddleBit = 4;
-
 int16_t Clamp(int value, int high) {
   return static_cast<int16_t>(std::clamp(value, 0, high));
 }
@@ -79,10 +77,11 @@ SdlInput::Effect SdlInput::Translate(const SDL_Event& event,
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      uint8_t bit = event.button.button == SDL_BUTTON_LEFT     ? LeftBit
-                    : event.button.button == SDL_BUTTON_RIGHT  ? RightBit
-                    : event.button.button == SDL_BUTTON_MIDDLE ? MiddleBit
-                                                               : 0;
+      uint8_t bit =
+          event.button.button == SDL_BUTTON_LEFT     ? InputEvent::LeftButton
+          : event.button.button == SDL_BUTTON_RIGHT  ? InputEvent::RightButton
+          : event.button.button == SDL_BUTTON_MIDDLE ? InputEvent::MiddleButton
+                                                     : 0;
       if (bit == 0) break;
       bool down = event.type == SDL_MOUSEBUTTONDOWN;
       held_ = static_cast<uint8_t>(down ? held_ | bit : held_ & ~bit);

@@ -8,8 +8,14 @@
 var MirolazInput = {
   LongPressMs: 500,
   SlopPx: 10,  // how far a finger may drift and still hold still
-  Kinds: { move: 0, down: 1, up: 2 },
-  Bits: [1, 4, 2],  // DOM buttons left, middle, right: the driver's bits
+  // The program's numbers, given at its start (agree): its event kinds,
+  // its modifier bits, the driver's bits of the DOM buttons left, middle
+  // and right, and where a key's code goes. Until then input goes nowhere.
+  Kinds: {},
+  Modifiers: {},
+  Bits: [],
+  keyCode: 0,
+  keyCodeBytes: 0,
   touch: null,      // the press a finger or pen is holding
   held: 0,          // mouse buttons down on the canvas
   lastX: 320,       // where the mouse was last seen, in 640x480
@@ -28,6 +34,14 @@ var MirolazInput = {
     MirolazScreen.say(this.hint());
   },
 
+  agree: function (kinds, modifiers, buttons, keyCode, keyCodeBytes) {
+    this.Kinds = kinds;
+    this.Modifiers = modifiers;
+    this.Bits = [buttons.left, buttons.middle, buttons.right];
+    this.keyCode = keyCode;
+    this.keyCodeBytes = keyCodeBytes;
+  },
+
   hint: function () {
     return 'Tap for a left click, hold half a second for a right click. ' +
            'F11: full screen.';
@@ -41,12 +55,15 @@ var MirolazInput = {
       return;
     }
     const typed = [...event.key].length === 1 ? event.key.codePointAt(0) : 0;
-    const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
-        (event.altKey ? 4 : 0) |
-        (event.getModifierState && event.getModifierState('NumLock') ? 8 : 0);
-    const buffer = Module._mirolaz_web_key_code();
-    stringToUTF8(event.code || '', buffer, 64);
-    Module._mirolaz_web_key(typed, modifiers);
+    const bits = this.Modifiers;
+    const modifiers = (event.shiftKey ? bits.shift : 0) |
+        (event.ctrlKey ? bits.ctrl : 0) | (event.altKey ? bits.alt : 0) |
+        (event.getModifierState && event.getModifierState('NumLock')
+             ? bits.numLock : 0);
+    if (this.keyCode !== 0) {
+      stringToUTF8(event.code || '', this.keyCode, this.keyCodeBytes);
+      Module._mirolaz_web_key(typed, modifiers);
+    }
     // The browser's own shortcuts with Ctrl or Meta stay the browser's, and
     // a dead key must reach it to compose the next key's character.
     if (!event.ctrlKey && !event.metaKey && event.key !== 'Dead') {

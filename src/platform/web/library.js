@@ -3,9 +3,10 @@
 // browser, and the program goes on where it was when the promise's wake-up
 // is called. The page's own objects are in page.js, input.js, speaker.js.
 mergeInto(LibraryManager.library, {
-  mirolaz_web_show: function (rgba, width, height, first, last) {
+  mirolaz_web_show: function (rgba, width, height, areas, count) {
     MirolazScreen.show(HEAPU8.subarray(rgba, rgba + width * height * 4),
-                       width, height, first, last);
+                       width, height,
+                       HEAP32.subarray(areas >> 2, (areas >> 2) + count * 4));
   },
 
   mirolaz_web_sleep: function (ms) {
@@ -30,5 +31,18 @@ mergeInto(LibraryManager.library, {
 
   mirolaz_web_ended: function (code) {
     MirolazScreen.ended(code);
+  },
+
+  mirolaz_web_speaker_start: function (leadMs, level) {
+    MirolazSpeaker.agree(leadMs, level);
+  },
+
+  mirolaz_web_input_start: function (move, down, up, shift, ctrl, alt,
+                                     numLock, left, right, middle, keyCode,
+                                     keyCodeBytes) {
+    MirolazInput.agree({ move: move, down: down, up: up },
+                       { shift: shift, ctrl: ctrl, alt: alt, numLock: numLock },
+                       { left: left, right: right, middle: middle },
+                       keyCode, keyCodeBytes);
   },
 });

@@ -32,22 +32,24 @@ var MirolazScreen = {
   },
 
   // rgba: the picture's bytes in the program's memory, not a copy; only
-  // the rows first..last have changed.
-  show: function (rgba, width, height, first, last) {
+  // the areas (x, y, w, h each) have changed.
+  show: function (rgba, width, height, areas) {
+    const image = new ImageData(
+        new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4),
+        width, height);
     if (width !== this.width || height !== this.height) {
       this.width = width;
       this.height = height;
       this.canvas.width = width;
       this.canvas.height = height;
       this.fit();
-      first = 0;
-      last = height - 1;
+      this.context.putImageData(image, 0, 0);
+    } else {
+      for (let i = 0; i < areas.length; i += 4) {
+        this.context.putImageData(image, 0, 0, areas[i], areas[i + 1],
+                                  areas[i + 2], areas[i + 3]);
+      }
     }
-    this.context.putImageData(
-        new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset,
-                                            width * height * 4),
-                      width, height),
-        0, 0, 0, first, width, last - first + 1);
     if (++this.frames === 1) setTimeout(() => MirolazSpeaker.prepare(), 0);
   },
 

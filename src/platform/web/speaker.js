@@ -6,8 +6,11 @@
 'use strict';
 
 var MirolazSpeaker = {
-  Level: 5000 / 32768,  // the desktop build's amplitude
-  LeadSeconds: 0.03,    // how far ahead of the program a change is heard
+  // The program's numbers, given at its start (agree): the wave's height,
+  // the desktop build's, and how far ahead of the program a change is
+  // heard, the desktop build's lead.
+  Level: 0,
+  LeadSeconds: 0,
   IdleSeconds: 2,       // silence after which the context is suspended
   context: null,
   oscillator: null,
@@ -18,6 +21,11 @@ var MirolazSpeaker = {
   idleTimer: 0,
   schedule: [],     // what was handed to Web Audio, for the tests
   ScheduleLimit: 4096,
+
+  agree: function (leadMs, level) {
+    this.LeadSeconds = leadMs / 1000;
+    this.Level = level;
+  },
 
   // Making the context takes the browser tens of milliseconds: it is done
   // once the front page shows, not in the first key's handler, which would

@@ -7,13 +7,15 @@
 
 #include "platform/common/console_picture.h"
 #include "platform/common/local_time.h"
+#include "platform/common/speaker_queue.h"
 #include "platform/web/web_keys.h"
 
 // The page's side, in library.js.
 extern "C" {
-// The canvas shows the picture; only its rows first..last have changed.
-void mirolaz_web_show(const uint32_t* rgba, int width, int height, int first,
-                      int last);
+// The canvas shows the picture (RGBA, width x height); only the areas
+// (count of x, y, w, h) have changed.
+void mirolaz_web_show(const uint32_t* rgba, int width, int height,
+                      const int32_t* areas, int count);
 void mirolaz_web_sleep(double ms);  // suspends the program for ms
 // Suspends the program until input arrives or ms have passed (ms < 0: no
 // deadline).
@@ -21,14 +23,21 @@ void mirolaz_web_wait(double ms);
 void mirolaz_web_tone(int hz, double atMs);
 void mirolaz_web_pointer_shown(int shown);
 void mirolaz_web_ended(int code);
+// The numbers the page's speaker and input share with the program, given
+// once at start, so that the page has them from the program alone.
+void mirolaz_web_speaker_start(double leadMs, double level);
+void mirolaz_web_input_start(int move, int down, int up, int shift, int ctrl,
+                             int alt, int numLock, int left, int right,
+                             int middle, char* keyCode, int keyCodeBytes);
 }
 
 namespace platform {
 
 namespace {
 
-// Now() counts from here, so that it is never 0 (0 means "no deadline").
-const double clockStartMs = emscripten_get_now() - 0.001;
+// Now() counts from a millisecond before here, so that it is never 0 (0
+// means "no deadline"), rounding and all.
+const double clockStartMs = emscripten_get_now() - 1.0;
 
 // The page's events wait here while the program runs; the program takes
 // them when it next polls.
@@ -46,8 +55,19 @@ double MsUntil(uint64_t nowMicros, uint64_t micros) {
 
 }  // namespace
 
-WebBackend::WebBackend() : rgba_(size_t{ScreenWidth} * ScreenHeight) {
+WebBackend::WebBackend()
+    : rgba_(size_t{ScreenWidth} * ScreenHeight),
+      console_(size_t{ScreenWidth} * ScreenHeight) {
   instance = this;
+  mirolaz_web_speaker_start(
+      static_cast<double>(SpeakerQueue::Lead) / 1000.0,
+      static_cast<double>(SpeakerQueue::Amplitude) / 32768.0);
+  using Kind = InputEvent::Kind;
+  mirolaz_web_input_start(
+      static_cast<int>(Kind::PointerMove), static_cast<int>(Kind::ButtonDown),
+      static_cast<int>(Kind::ButtonUp), WebShift, WebCtrl, WebAlt, WebNumLock,
+      InputEvent::LeftButton, InputEvent::RightButton, InputEvent::MiddleButton,
+      keyCode_, static_cast<int>(sizeof keyCode_));
 }
 
 uint64_t WebBackend::Now() {
@@ -107,52 +127,59 @@ void WebBackend::ConsoleCursor(int, int) {
 void WebBackend::ShowConsoleIfChanged() {
   if (graphics_ || !consoleChanged_) return;
   consoleChanged_ = false;
-  std::vector<uint32_t> rgb(size_t{ConsolePictureWidth} * ConsolePictureHeight);
-  DrawConsolePicture(rgb.data());
-  for (size_t i = 0; i < rgb.size(); ++i) rgba_[i] = Rgba(rgb[i]);
-  mirolaz_web_show(rgba_.data(), ConsolePictureWidth, ConsolePictureHeight, 0,
-                   ConsolePictureHeight - 1);
-  shown_.clear();
+  DrawConsoleColours(console_.data());
+  Show(console_.data(), TextColours, ConsolePictureHeight);
+}
+
+void WebBackend::ShowAfresh() {
+  changes_.Forget();
+}
+
+// The window's way: the tiles that changed since the last picture, through
+// the colours into the canvas's bytes, and only those handed over (a turn
+// repaints the views and the panel, not the screen).
+void WebBackend::Show(const uint8_t* pixels, const uint32_t* rgb, int height) {
+  const bool newColours = !std::equal(rgb, rgb + 16, rgb_);
+  std::copy(rgb, rgb + 16, rgb_);
+  const PixelRect whole{0, 0, ScreenWidth, height};
+  std::vector<PixelRect> areas = changes_.Take(pixels);
+  if (newColours) areas = {whole};
+  uint32_t lut[16];
+  for (int c = 0; c < 16; ++c) lut[c] = Rgba(rgb[c]);
+  // One canvas pixel a picture pixel: the page scales the canvas.
+  const PictureLayout layout;
+  areas_.clear();
+  for (const PixelRect& area : areas) {
+    PixelRect shown = area;
+    shown.h = std::min(area.y + area.h, height) - area.y;
+    if (shown.h <= 0) continue;
+    ConvertArea(changes_.Shown(), lut, layout, shown,
+                reinterpret_cast<uint8_t*>(rgba_.data()),
+                ScreenWidth * static_cast<int>(sizeof(uint32_t)));
+    areas_.insert(areas_.end(), {shown.x, shown.y, shown.w, shown.h});
+  }
+  if (areas_.empty()) return;
+  mirolaz_web_show(rgba_.data(), ScreenWidth, height, areas_.data(),
+                   static_cast<int>(areas_.size() / 4));
 }
 
 // The canvas goes on showing the cleared text screen until the program's
 // first picture, which comes at its next wait.
 bool WebBackend::OpenWindow() {
   graphics_ = true;
+  ShowAfresh();
   return true;
 }
 
 void WebBackend::CloseWindow() {
   graphics_ = false;
   consoleChanged_ = true;
+  ShowAfresh();
   mirolaz_web_pointer_shown(1);
 }
 
-// Only the rows that changed since the last picture are converted and
-// handed over: a turn repaints the views and the panel, not the screen.
 void WebBackend::Present(const uint8_t* pixels, const uint32_t* rgb) {
-  if (!graphics_) return;
-  const size_t count = size_t{ScreenWidth} * ScreenHeight;
-  int first = 0, last = ScreenHeight - 1;
-  if (shown_.size() == count && std::equal(rgb, rgb + 16, shownRgb_)) {
-    auto same = [&](int row) {
-      const size_t at = size_t{ScreenWidth} * static_cast<size_t>(row);
-      return std::equal(pixels + at, pixels + at + ScreenWidth,
-                        shown_.begin() + static_cast<std::ptrdiff_t>(at));
-    };
-    while (first <= last && same(first)) ++first;
-    while (last >= first && same(last)) --last;
-    if (first > last) return;
-  }
-  shown_.assign(pixels, pixels + count);
-  std::copy(rgb, rgb + 16, shownRgb_);
-  uint32_t colours[16];
-  for (int c = 0; c < 16; ++c) colours[c] = Rgba(rgb[c]);
-  for (size_t i = size_t{ScreenWidth} * static_cast<size_t>(first);
-       i < size_t{ScreenWidth} * static_cast<size_t>(last + 1); ++i) {
-    rgba_[i] = colours[pixels[i] & 0x0F];
-  }
-  mirolaz_web_show(rgba_.data(), ScreenWidth, ScreenHeight, first, last);
+  if (graphics_) Show(pixels, rgb, ScreenHeight);
 }
 
 void WebBackend::SetCursorVisible(bool visible) {
@@ -163,9 +190,12 @@ void WebBackend::SpeakerTone(uint16_t hz, uint64_t at) {
   mirolaz_web_tone(hz, static_cast<double>(at) / 1000.0 + clockStartMs);
 }
 
-void WebBackend::Key(std::string_view code, char32_t typed, int modifiers) {
+void WebBackend::Key(char32_t typed, int modifiers) {
+  keyCode_[sizeof keyCode_ - 1] = 0;
   InputEvent event;
-  if (PcKeyForWebKey(code, typed, modifiers, event)) pending_.push_back(event);
+  if (PcKeyForWebKey(keyCode_, typed, modifiers, event)) {
+    pending_.push_back(event);
+  }
 }
 
 void WebBackend::Pointer(InputEvent::Kind kind, uint8_t button, int x, int y) {
@@ -199,6 +229,7 @@ void WebBackend::Restart() {
   pending_.clear();
   graphics_ = false;
   consoleChanged_ = true;
+  ShowAfresh();
 }
 
 }  // namespace platform
@@ -207,26 +238,20 @@ void WebBackend::Restart() {
 // suspended in a wait, which the page then ends.
 extern "C" {
 
-// KeyboardEvent.code is written here, NUL-ended, before mirolaz_web_key
-// is called.
-char keyCode[64];
-
-EMSCRIPTEN_KEEPALIVE char* mirolaz_web_key_code() {
-  return keyCode;
-}
-
 EMSCRIPTEN_KEEPALIVE void mirolaz_web_key(int typed, int modifiers) {
   if (platform::instance == nullptr) return;
-  keyCode[sizeof keyCode - 1] = 0;
-  platform::instance->Key(keyCode, static_cast<char32_t>(typed), modifiers);
+  platform::instance->Key(static_cast<char32_t>(typed), modifiers);
 }
 
 EMSCRIPTEN_KEEPALIVE void mirolaz_web_pointer(int kind, int button, int x,
                                               int y) {
   if (platform::instance == nullptr) return;
   using Kind = platform::InputEvent::Kind;
-  const Kind kinds[] = {Kind::PointerMove, Kind::ButtonDown, Kind::ButtonUp};
-  if (kind < 0 || kind > 2) return;
-  platform::instance->Pointer(kinds[kind], static_cast<uint8_t>(button), x, y);
+  for (const Kind known :
+       {Kind::PointerMove, Kind::ButtonDown, Kind::ButtonUp}) {
+    if (kind == static_cast<int>(known)) {
+      platform::instance->Pointer(known, static_cast<uint8_t>(button), x, y);
+    }
+  }
 }
 }

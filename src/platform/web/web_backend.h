@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/common/picture_layout.h"
 
 namespace platform {
 
@@ -43,8 +44,9 @@ class WebBackend : public Backend {
   void SpeakerTone(uint16_t hz, uint64_t at) override;
   void SpeakerHold(uint64_t) override {}
 
-  // The page's input, as it arrives.
-  void Key(std::string_view code, char32_t typed, int modifiers);
+  // The page's input, as it arrives (a key's code where the page wrote
+  // it).
+  void Key(char32_t typed, int modifiers);
   void Pointer(InputEvent::Kind kind, uint8_t button, int x, int y);
 
   // The program has ended with this exit code: the text screen stays, the
@@ -57,14 +59,25 @@ class WebBackend : public Backend {
   // The text screen is drawn only when the program waits, once for all the
   // changes made since the last time.
   void ShowConsoleIfChanged();
+  // Puts the parts of the picture (colour numbers, 640 wide, height rows
+  // shown) that changed since the canvas last got one on the canvas.
+  void Show(const uint8_t* pixels, const uint32_t* rgb, int height);
+  // The canvas shows something else now: the next picture goes whole.
+  void ShowAfresh();
 
   bool graphics_ = false;
   bool consoleChanged_ = true;
   std::deque<InputEvent> pending_;
-  std::vector<uint32_t> rgba_;  // what the canvas gets, RGBA bytes
-  // The picture on the canvas, as colour numbers and colours.
-  std::vector<uint8_t> shown_;
-  uint32_t shownRgb_[16] = {};
+  // The picture on the canvas, its colour numbers and colours, and the
+  // canvas's RGBA bytes of it.
+  ChangedAreas changes_;
+  uint32_t rgb_[16] = {};
+  std::vector<uint32_t> rgba_;
+  std::vector<int32_t> areas_;    // x, y, w, h of each area handed over
+  std::vector<uint8_t> console_;  // the text screen's colour numbers
+  // The page writes a key's KeyboardEvent.code here, NUL-ended, before it
+  // calls the program.
+  char keyCode_[64] = {};
 };
 
 }  // namespace platform

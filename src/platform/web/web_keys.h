@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// Bits of the modifiers word the page passes.
+// Bits of the modifiers word the page passes (it has them from here, at
+// the program's start).
 constexpr int WebShift = 1, WebCtrl = 2, WebAlt = 4, WebNumLock = 8;
 
 // The PC codes of a key press: the shared PC key table for the physical

@@ -255,12 +255,6 @@ TEST(SdlInput, WindowChangesAskForThePictureAgain) {
     std::deque<InputEvent> out;
     EXPECT_EQ(input.Translate(c.event, out), c.effect) << c.name;
   }
-  SDL_Event reset = {};
-  reset.type = SDL_RENDER_TARGETS_RESET;
-  platform::SdlInput input;
-  std::deque<InputEvent> out;
-  EXPECT_EQ(input.Translate(reset, out), platform::SdlInput::Effect::Reupload)
-      << "the renderer lost its texture";
 }
 
 }  // namespace

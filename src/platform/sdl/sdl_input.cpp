@@ -144,9 +144,6 @@ SdlInput::Effect SdlInput::Translate(const SDL_Event& event,
           break;
       }
       break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      return Effect::Reupload;
     default:
       break;
   }

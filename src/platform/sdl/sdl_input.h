@@ -23,8 +23,7 @@ class SdlInput {
  public:
   enum class Effect : uint8_t {
     None,
-    Repaint,   // the window needs its picture again
-    Reupload,  // the renderer lost its textures
+    Repaint,  // the window needs its picture again
   };
   Effect Translate(const SDL_Event& event, std::deque<InputEvent>& out);
   // Where the picture stands in the window, and the window's pixels per

@@ -10,3 +10,9 @@ if(CPACK_GENERATOR STREQUAL "DEB")
       "(scripts/setup.sh package), or build it with scripts/package.")
   endif()
 endif()
+
+# Every time in the package is the sources' own, so that the same sources
+# give the same package, byte for byte.
+include(${CMAKE_CURRENT_LIST_DIR}/SourceDate.cmake)
+mirolaz_source_date(source_date ${CPACK_MIROLAZ_SOURCE_DIR})
+set(ENV{SOURCE_DATE_EPOCH} ${source_date})

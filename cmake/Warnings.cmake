@@ -1,9 +1,13 @@
-# Warnings for our own code, all of them errors.
+# Warnings for our own code, all of them errors; a distribution building
+# with a later compiler, whose new warnings must not stop its build, turns
+# the errors off.
+option(MIROLAZ_WARNINGS_AS_ERRORS "Make the compiler's warnings errors" ON)
 add_library(mirolaz_warnings INTERFACE)
 target_compile_options(mirolaz_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
   -Wcast-align -Wunused -Woverloaded-virtual -Wdouble-promotion -Wformat=2
-  -Wimplicit-fallthrough -Wconversion -Wsuggest-override -Werror
+  -Wimplicit-fallthrough -Wconversion -Wsuggest-override
+  $<$<BOOL:${MIROLAZ_WARNINGS_AS_ERRORS}>:-Werror>
   # GCC's own checks of conditions and branches.
   $<$<CXX_COMPILER_ID:GNU>:-Wduplicated-cond -Wduplicated-branches
     -Wlogical-op>

@@ -16,7 +16,8 @@ set(mirolaz_suites_needing_terminal
   E2eClicks E2eDesktopEntry E2eFaults E2eFullScreen E2eHarnessProcesses
   E2eOptions E2ePlay E2eQuit E2eSignal E2eSound E2eStartUp E2eWindow
   TerminalRestore TerminalSession)
-set(mirolaz_suites_needing_browser WebInput WebPage WebPlay WebSound)
+set(mirolaz_suites_needing_browser
+  WebFailure WebInput WebPage WebPlay WebSound)
 
 # gtest_discover_tests for TARGET, its tests labelled with LABELS and what
 # they need. PROPERTIES... are passed on for every test.

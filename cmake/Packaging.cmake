@@ -11,7 +11,8 @@ set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 # scripted backend, so it always shows the cube exactly as the game does;
 # the 16x16 one is drawn pixel by pixel in the screen's colours.
 find_package(PNG REQUIRED)
-add_library(mirolaz_icon STATIC scripts/render_icon/icon_image.cpp)
+add_library(mirolaz_icon STATIC scripts/render_icon/icon_image.cpp
+  scripts/render_icon/icon_png.cpp)
 target_include_directories(mirolaz_icon PUBLIC ${PROJECT_SOURCE_DIR}/scripts/render_icon)
 target_link_libraries(mirolaz_icon PUBLIC mirolaz_program mirolaz_scripted
   PNG::PNG PRIVATE mirolaz_warnings)

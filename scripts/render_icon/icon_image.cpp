@@ -1,7 +1,5 @@
 #include "icon_image.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -174,44 +172,61 @@ Image DrawIcon(const uint32_t rgb[16]) {
   return image;
 }
 
-bool WritePng(const Image& image, const std::string& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGBA;
-  if (png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0,
-                              nullptr) == 0) {
-    std::cerr << "render_icon: " << path << ": " << png.message << '\n';
-    return false;
-  }
-  return true;
+Image RenderMaster(uint32_t rgb[16]) {
+  platform::ScriptedBackend backend;
+  if (!DrawStartScreen()) return Image{};
+  platform::PaletteRgb(rgb);
+  Image master = CutOut(platform::Pixels(), rgb, CubeViewArea, MasterSize);
+  CloseGraph();
+  return master;
 }
 
-bool ReadPng(const std::string& path, Image& image) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return false;
-  png.format = PNG_FORMAT_RGBA;
-  image.width = static_cast<int>(png.width);
-  image.height = static_cast<int>(png.height);
-  image.rgba.assign(PNG_IMAGE_SIZE(png), 0);
-  if (png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) ==
-      0) {
-    png_image_free(&png);
-    return false;
+Image Enlarge(const Image& source, int factor) {
+  Image target;
+  target.width = source.width * factor;
+  target.height = source.height * factor;
+  target.rgba.assign(Offset(target.width, 0, target.height), 0);
+  for (int y = 0; y < target.height; ++y) {
+    for (int x = 0; x < target.width; ++x) {
+      const uint8_t* in =
+          &source.rgba[Offset(source.width, x / factor, y / factor)];
+      std::copy(in, in + Channels, &target.rgba[Offset(target.width, x, y)]);
+    }
   }
-  return true;
+  return target;
+}
+
+Image OnGround(const Image& source, uint32_t ground, int size) {
+  Image target;
+  target.width = size;
+  target.height = size;
+  target.rgba.assign(Offset(size, 0, size), 0);
+  const int left = (size - source.width) / 2;
+  const int top = (size - source.height) / 2;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      uint8_t* out = &target.rgba[Offset(size, x, y)];
+      const int sx = x - left, sy = y - top;
+      const uint8_t* in =
+          sx >= 0 && sx < source.width && sy >= 0 && sy < source.height
+              ? &source.rgba[Offset(source.width, sx, sy)]
+              : nullptr;
+      const int alpha = in ? in[3] : 0;
+      for (int c = 0; c < 3; ++c) {
+        const int under = static_cast<int>(ground >> (16 - 8 * c) & 0xFF);
+        out[c] = static_cast<uint8_t>(
+            (under * (255 - alpha) + (in ? in[c] : 0) * alpha + 127) / 255);
+      }
+      out[3] = 255;
+    }
+  }
+  return target;
 }
 
 bool RenderIcons(const std::string& dir) {
-  platform::ScriptedBackend backend;
-  if (!DrawStartScreen()) return false;
   uint32_t rgb[16];
-  platform::PaletteRgb(rgb);
-  const Image master =
-      CutOut(platform::Pixels(), rgb, CubeViewArea, MasterSize);
-  CloseGraph();
+  const Image master = RenderMaster(rgb);
+  if (master.rgba.empty()) return false;
 
   for (int size : IconSizes) {
     const std::string name = std::to_string(size) + "x" + std::to_string(size);
@@ -238,13 +253,9 @@ bool RenderIcons(const std::string& dir) {
 namespace icon {
 
 Image RenderIcon(int size) {
-  platform::ScriptedBackend backend;
-  if (!DrawStartScreen()) return Image{};
   uint32_t rgb[16];
-  platform::PaletteRgb(rgb);
-  const Image master =
-      CutOut(platform::Pixels(), rgb, CubeViewArea, MasterSize);
-  CloseGraph();
+  const Image master = RenderMaster(rgb);
+  if (master.rgba.empty()) return Image{};
   if (size == DrawnSize) return DrawIcon(rgb);
   return size == master.width ? master : Downscale(master, size, size);
 }

@@ -76,6 +76,18 @@ int DrawnColour(char letter);
 // DrawnIcon in the screen's colours (0xRRGGBB by colour number).
 Image DrawIcon(const uint32_t rgb[16]);
 
+// The start-up screen's cube cut out at MasterSize, with the screen's
+// colours in rgb; an empty image, with a line on standard error, when
+// graphics is refused.
+Image RenderMaster(uint32_t rgb[16]);
+
+// Every pixel a factor x factor block: larger, still sharp.
+Image Enlarge(const Image& source, int factor);
+
+// source in the middle of a size x size square of the ground colour
+// (0xRRGGBB), opaque throughout: for a launcher that cuts its own shape.
+Image OnGround(const Image& source, uint32_t ground, int size);
+
 bool WritePng(const Image& image, const std::string& path);
 bool ReadPng(const std::string& path, Image& image);
 

@@ -293,6 +293,48 @@ void MeasureEmptyPage(Figures& f) {
   f.rssMiB = RollupMiB(renderers[page], "Rss");
 }
 
+// What a first visit fetches, gzipped as a host would send it: every file
+// the server answered in full until the service worker keeps the page for
+// offline (its checks of the files the page has just fetched cost a 304).
+bool MeasureWeight() {
+  web::PageRun run;
+  std::string why;
+  if (!run.Open(&why)) {
+    std::fprintf(stderr, "the first visit: %s\n", why.c_str());
+    return false;
+  }
+  const auto deadline = e2e::Clock::now() + std::chrono::seconds(20);
+  while (!run.Page()
+              .Evaluate("navigator.serviceWorker.getRegistration().then(r => "
+                        "!!(r && r.active && r.active.state === 'activated'))")
+              .get<bool>()) {
+    if (e2e::Clock::now() >= deadline) {
+      std::fprintf(stderr, "the service worker never became active\n");
+      return false;
+    }
+    usleep(20000);
+  }
+  long weight = 0;
+  int revalidated = 0;
+  for (const web::PageServer::Served& s : run.Server().Log()) {
+    if (s.status == 304) {
+      ++revalidated;
+      continue;
+    }
+    const long bytes = s.status == 200 ? GzipBytes(web::PageDir() + s.target)
+                                       : static_cast<long>(s.bytes);
+    std::printf("%-24s %3d %8ld bytes gzipped\n", s.target.c_str(), s.status,
+                bytes);
+    weight += bytes;
+  }
+  std::printf("%-24s %3d %8d answers without a body\n", "(checked again)", 304,
+              revalidated);
+  std::printf(
+      "page weight, a first visit %8ld bytes gzipped (goal <= 100 KB)\n\n",
+      weight);
+  return true;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -314,14 +356,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const std::string dir = web::PageDir();
-  long weight = 0;
-  for (const char* file : {"index.html", "mirolaz.js", "mirolaz.wasm"}) {
-    const long bytes = GzipBytes(dir + "/" + file);
-    std::printf("%-14s %8ld bytes gzipped\n", file, bytes);
-    weight += bytes;
-  }
-  std::printf("page weight    %8ld bytes gzipped (goal <= 300 KB)\n\n", weight);
+  if (!MeasureWeight()) return 1;
 
   std::vector<Figures> all;
   for (int r = 0; r < runs; ++r) {

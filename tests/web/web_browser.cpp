@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,7 +33,9 @@ std::string ContentType(const std::string& path) {
   if (ext == ".js") return "text/javascript";
   if (ext == ".wasm") return "application/wasm";
   if (ext == ".png") return "image/png";
-  if (ext == ".json" || ext == ".webmanifest") return "application/json";
+  if (ext == ".webmanifest") return "application/manifest+json";
+  if (ext == ".json") return "application/json";
+  if (ext == ".txt") return "text/plain; charset=utf-8";
   return "application/octet-stream";
 }
 
@@ -40,6 +43,8 @@ std::string StatusLine(int status) {
   switch (status) {
     case 200:
       return "200 OK";
+    case 304:
+      return "304 Not Modified";
     case 404:
       return "404 Not Found";
     case 503:
@@ -47,6 +52,23 @@ std::string StatusLine(int status) {
     default:
       return std::to_string(status) + " Status";
   }
+}
+
+// A request header's value (its name in any case), or "".
+std::string HeaderValue(const std::string& request, const std::string& name) {
+  std::istringstream lines(request);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.size() > name.size() && line[name.size()] == ':' &&
+        strncasecmp(line.c_str(), name.c_str(), name.size()) == 0) {
+      std::string value = line.substr(name.size() + 1);
+      const size_t first = value.find_first_not_of(" \t");
+      const size_t last = value.find_last_not_of(" \t\r");
+      return first == std::string::npos ? ""
+                                        : value.substr(first, last - first + 1);
+    }
+  }
+  return "";
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -144,6 +166,11 @@ void PageServer::Override(const std::string& target, const Answer& answer) {
   overrides_[target] = answer;
 }
 
+std::vector<PageServer::Served> PageServer::Log() {
+  const std::lock_guard lock(mutex_);
+  return log_;
+}
+
 int PageServer::RequestsFor(const std::string& target) {
   const std::lock_guard lock(mutex_);
   return counts_[target];
@@ -183,14 +210,28 @@ void PageServer::Respond(int client) {
   } else {
     answer.body.assign(std::istreambuf_iterator<char>(file), {});
   }
+  // As a static host answers: a validator, and a check with it before each
+  // use (a new build is seen at once; an unchanged file costs a 304).
+  const std::string tag =
+      "\"" + std::to_string(std::hash<std::string>{}(answer.body)) + "\"";
+  std::string validator;
+  if (answer.status == 200) {
+    validator = "\r\nETag: " + tag;
+    if (HeaderValue(request, "If-None-Match") == tag) answer.status = 304;
+  }
+  const std::string& body = answer.status == 304 ? std::string() : answer.body;
   const std::string head =
       "HTTP/1.1 " + StatusLine(answer.status) +
       "\r\nContent-Type: " + ContentType(target) +
-      "\r\nContent-Length: " + std::to_string(answer.body.size()) +
+      "\r\nContent-Length: " + std::to_string(body.size()) + validator +
       "\r\nContent-Security-Policy: " + StrictPolicy +
-      "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+      "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
   WriteAll(client, head.data(), head.size());
-  WriteAll(client, answer.body.data(), answer.body.size());
+  WriteAll(client, body.data(), body.size());
+  {
+    const std::lock_guard lock(mutex_);
+    log_.push_back({target, answer.status, body.size()});
+  }
   ++requests_;
 }
 

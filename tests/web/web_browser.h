@@ -53,6 +53,14 @@ class PageServer {
   void Override(const std::string& target, const Answer& answer);
   // Requests for target answered so far.
   int RequestsFor(const std::string& target);
+  // Every answer so far, in order: what was asked, the status, the bytes
+  // of the body sent.
+  struct Served {
+    std::string target;
+    int status;
+    size_t bytes;
+  };
+  std::vector<Served> Log();
 
  private:
   void Serve();
@@ -63,9 +71,10 @@ class PageServer {
   int port_ = 0;
   std::atomic<int> requests_{0};
   std::atomic<bool> stop_{false};
-  std::mutex mutex_;  // guards the two maps
+  std::mutex mutex_;  // guards the maps and the log
   std::map<std::string, Answer> overrides_;
   std::map<std::string, int> counts_;
+  std::vector<Served> log_;
   std::thread thread_;
 };
 

@@ -90,6 +90,21 @@ std::vector<uint32_t> ExpectedFrontPage() {
   return rgb;
 }
 
+e2e::Picture StartUpPicture() {
+  e2e::Picture picture;
+  e2e::RunScripted([&](const e2e::Picture& now) -> std::optional<e2e::Input> {
+    picture = now;
+    return std::nullopt;
+  });
+  return picture;
+}
+
+bool KeyOpensTheScene(PageRun& run, std::string* why) {
+  run.Key(' ');
+  return run.WaitForPicture(StartUpPicture(), {e2e::ElapsedTimeField}, why,
+                            "the key on the front page");
+}
+
 PageRun::PageRun(const BrowserOptions& options)
     : server_(std::make_unique<PageServer>(PageDir())),
       browser_(std::make_unique<Browser>(options)) {}

@@ -18,6 +18,13 @@ namespace web {
 // text screen (640x400, 0xRRGGBB).
 std::vector<uint32_t> ExpectedFrontPage();
 
+// The start-up scene as the scripted run draws it.
+e2e::Picture StartUpPicture();
+
+class PageRun;
+// A key on the front page, and the start-up scene it opens.
+bool KeyOpensTheScene(PageRun& run, std::string* why);
+
 class PageRun {
  public:
   explicit PageRun(const BrowserOptions& options = {});

@@ -20,22 +20,6 @@
 namespace web {
 namespace {
 
-e2e::Picture StartUpPicture() {
-  e2e::Picture picture;
-  e2e::RunScripted([&](const e2e::Picture& now) -> std::optional<e2e::Input> {
-    picture = now;
-    return std::nullopt;
-  });
-  return picture;
-}
-
-// A key on the front page, and the start-up scene it opens.
-bool KeyOpensTheScene(PageRun& run, std::string* why) {
-  run.Key(' ');
-  return run.WaitForPicture(StartUpPicture(), {e2e::ElapsedTimeField}, why,
-                            "the key on the front page");
-}
-
 TEST(WebPage, FrontPageAndStartUpSceneShowWhatTheScriptedRunShows) {
   PageRun run;
   std::string why;

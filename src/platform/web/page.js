@@ -235,7 +235,12 @@ var MirolazLoad = {
       throw new MirolazLoad.Failure(
           file + ' could not be loaded: no answer from the server. Check ' +
           'the connection and reload the page');
-    }).then((result) => done(result.instance, result.module), (error) => {
+    }).then((result) => {
+      done(result.instance, result.module);
+      // The program has drawn its first picture: the offline copy costs
+      // that nothing.
+      setTimeout(() => MirolazLoad.keepOffline(), 0);
+    }, (error) => {
       MirolazScreen.stop('Mirolaz cannot start: ' +
                          (error instanceof MirolazLoad.Failure
                               ? error.message : String(error)) + '.');
@@ -244,6 +249,28 @@ var MirolazLoad = {
   },
 
   Failure: class extends Error {},
+
+  // The service worker keeps the page's files for visits without the
+  // network. A new build's worker waits for this page's word that it has
+  // all its files (it has: the program runs), and then replaces the old
+  // files at once; the next visit is all of the new build.
+  keepOffline: function () {
+    if (!('serviceWorker' in navigator)) return;
+    const takeOver = (worker) => {
+      if (worker && navigator.serviceWorker.controller) {
+        worker.postMessage('take over');
+      }
+    };
+    navigator.serviceWorker.register('service-worker.js').then((registration) => {
+      takeOver(registration.waiting);
+      registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        worker.addEventListener('statechange', () => {
+          if (worker.state === 'installed') takeOver(worker);
+        });
+      });
+    }, () => {});  // without it the page runs as before, online only
+  },
 };
 
 (function () {

@@ -4,12 +4,17 @@
 // text, input, time and sound in and out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace platform {
 
 constexpr uint64_t MicrosPerSecond = 1000000;
+
+// The PC's keyboard buffer held 15 keystrokes; what was typed while it
+// was full was lost. The backends hold no more than that either.
+constexpr size_t KeyBufferKeystrokes = 15;
 
 constexpr int ScreenWidth = 640;
 constexpr int ScreenHeight = 480;

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// Takes every event that has arrived.
+// Takes the events that have arrived, in order, up to a key that came
+// after the pointer moved: that key waits for the next keyboard poll.
 void PumpInput();
 
 // Called by the input polls; presents what was drawn, then takes what has
@@ -24,6 +25,8 @@ void WaitIfIdle(Poll poll);
 void NoteSleep();
 
 bool KeyQueueEmpty();
+// Blocks until a key is there; PopKey then takes its next code.
+void WaitForKey();
 uint8_t PopKey();
 
 // Empties the key queue and resets the mouse driver.

@@ -1,7 +1,6 @@
 // KeyPressed and ReadKey over the one key queue.
 #include "platform/crt.h"
 #include "platform/input.h"
-#include "platform/present.h"
 
 bool KeyPressed() {
   platform::WaitIfIdle(platform::Poll::Keyboard);
@@ -9,11 +8,6 @@ bool KeyPressed() {
 }
 
 uint8_t ReadKey() {
-  platform::ShowDrawing(platform::Moment::Waiting);
-  platform::PumpInput();
-  while (platform::KeyQueueEmpty()) {
-    platform::TheBackend().WaitForEvent(0);
-    platform::PumpInput();
-  }
+  platform::WaitForKey();
   return platform::PopKey();
 }

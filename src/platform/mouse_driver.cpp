@@ -6,9 +6,10 @@ namespace {
 
 struct MouseDriver {
   int16_t x = ScreenWidth / 2, y = ScreenHeight / 2;
-  uint16_t down = 0;        // buttons held now
-  uint16_t unreported = 0;  // clicks begun since the last read
-  uint16_t reported = 0;    // the button word of the last read
+  uint16_t down = 0;             // buttons held now
+  uint16_t unreported = 0;       // clicks begun since the last read
+  uint16_t reported = 0;         // the button word of the last read
+  int16_t readX = x, readY = y;  // the position of the last read
 };
 
 MouseDriver mouse;
@@ -46,7 +47,13 @@ uint16_t TakeMouseButtons() {
   // click is lost however short it was.
   mouse.reported = static_cast<uint16_t>(mouse.down | mouse.unreported);
   mouse.unreported = 0;
+  mouse.readX = mouse.x;
+  mouse.readY = mouse.y;
   return mouse.reported;
+}
+
+bool MouseMovedSinceRead() {
+  return mouse.x != mouse.readX || mouse.y != mouse.readY;
 }
 
 int16_t MouseX() {

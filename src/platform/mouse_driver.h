@@ -18,6 +18,8 @@ bool MouseButtonsBusy();
 // the last read as a click of their own (not the second button of a
 // chord already read), which then count as reported.
 uint16_t TakeMouseButtons();
+// Whether the pointer stands elsewhere than at the last read.
+bool MouseMovedSinceRead();
 int16_t MouseX();
 int16_t MouseY();
 

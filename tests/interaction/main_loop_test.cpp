@@ -55,6 +55,20 @@ TEST_F(MainLoop, AKeyActsAtThePointerPositionOfTheLastPollBeforeIt) {
       << CubeDifference(SolvedColours(), shots[3].cube);
 }
 
+// The pointer moved off SOUND and a key pressed in the same instant (as
+// they come to a program that a move alone does not wake): the loop reads
+// the mouse before it takes the key, so the key acts where the pointer is
+// and SOUND stays off.
+TEST_F(MainLoop, AKeyAfterAMoveActsWhereThePointerMoved) {
+  Click(1000, SoundButton);
+  Move(3000, EmptyScreen);
+  backend.KeyAt(3000, 'k');
+  Play(2);
+  EXPECT_FALSE(shots[1].soundEnabled);
+  EXPECT_FALSE(shots[2].soundEnabled);
+  EXPECT_EQ(shots[2].inputCode, 'k');
+}
+
 TEST(MainLoopStart, AKeyWaitingBeforeTheFirstPollUsesThePositionHeldBefore) {
   // The second code of an extended key pressed at the front page is the
   // first input of play; no poll has set the position yet.

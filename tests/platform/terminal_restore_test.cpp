@@ -2,6 +2,7 @@
 // modes put back on every way out (a normal end, SIGTERM, Ctrl-C, SIGHUP),
 // and again raw after a stop and continue.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -202,6 +203,35 @@ TEST(TerminalRestore, RawKeysAreDecodedFromTheTerminal) {
   EXPECT_NE(child.Output().find(std::string(platform::TerminalEnd)),
             std::string::npos)
       << "colours, cursor and wrap put back";
+}
+
+// A paste of 3000 keys waiting in the terminal: one take of the input
+// gives no more keys than the keyboard buffer holds, not the whole paste.
+TEST(TerminalRestore, OneTakeGivesNoMoreKeysThanTheBufferHolds) {
+  e2e::PtyProcess process([] {
+    platform::Terminal terminal;
+    terminal.Screen().Text(0, 0, "READY.", 0x07);
+    terminal.Flush();
+    pollfd in = {STDIN_FILENO, POLLIN, 0};
+    poll(&in, 1, 10000);
+    usleep(300000);  // the rest of the paste comes in
+    std::deque<platform::InputEvent> events;
+    terminal.TakeInput(MonotonicMicros(), events);
+    terminal.Screen().Text(1, 0, "KEYS " + std::to_string(events.size()) + ".",
+                           0x07);
+    terminal.Flush();
+    terminal.Restore();
+    return 0;
+  });
+  ASSERT_TRUE(process.ReadUntil("READY.")) << process.Transcript();
+  ASSERT_TRUE(process.Write(std::string(3000, 'a')));
+  const auto at = process.ReadUntil("KEYS ");
+  ASSERT_TRUE(at) << process.Transcript();
+  ASSERT_TRUE(process.ReadUntil(".", *at));
+  const std::string& out = process.Transcript();
+  EXPECT_EQ(std::stoi(out.substr(*at + 5)),
+            static_cast<int>(platform::KeyBufferKeystrokes));
+  EXPECT_TRUE(process.WaitForExit());
 }
 
 TEST(TerminalRestore, ModesArePutBackOnEveryWayOut) {

@@ -222,6 +222,12 @@ void PageRun::Send(const e2e::Input& input) {
       break;
     case e2e::Input::Kind::CloseWindow:
       throw std::runtime_error("a page has no window to close");
+    case e2e::Input::Kind::Move: {
+      double cx = 0, cy = 0;
+      browser_->ScreenToViewport(input.x, input.y, &cx, &cy);
+      browser_->MouseMove(cx, cy);
+      break;
+    }
   }
 }
 
@@ -241,12 +247,12 @@ int PageRun::Frames() {
 
 void PlayAlong(PageRun& run, const std::vector<e2e::Input>& inputs,
                const std::function<void(size_t)>& give,
-               const std::string& first) {
+               const std::string& first, const std::vector<e2e::Rect>& ignore) {
   size_t handled = 0;
   std::string why;
   e2e::RunScripted([&](const e2e::Picture& now) -> std::optional<e2e::Input> {
     const std::string name = handled == 0 ? first : inputs[handled - 1].name;
-    if (!run.WaitForPicture(now, {e2e::ElapsedTimeField}, &why, name)) {
+    if (!run.WaitForPicture(now, ignore, &why, name)) {
       ADD_FAILURE() << why;
       return std::nullopt;
     }

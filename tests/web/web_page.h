@@ -71,10 +71,11 @@ class PageRun {
 // Gives the inputs to the page one at a time, each once the page shows what
 // a freshly started scripted run shows before it, and waits for the picture
 // after the last; give(i) hands inputs[i] to the page, and first names the
-// moment before the first input. A failure of the test when a picture does
-// not show.
+// moment before the first input; ignore is left out of the pictures. A failure
+// of the test when a picture does not show.
 void PlayAlong(PageRun& run, const std::vector<e2e::Input>& inputs,
                const std::function<void(size_t)>& give,
-               const std::string& first = "start-up");
+               const std::string& first = "start-up",
+               const std::vector<e2e::Rect>& ignore = {e2e::ElapsedTimeField});
 
 }  // namespace web

@@ -393,11 +393,25 @@ void Terminal::TakeInput(uint64_t now, std::deque<InputEvent>& out) {
     pageWritten_ = true;
     WritePlainPage();
   }
+  // No more keys than the keyboard buffer holds: what a long paste brings
+  // beyond them is lost, as it was on the PC. And no more bytes at a time
+  // than a terminal's own buffer holds, so that a paste written as fast as
+  // it is read cannot keep this loop going.
+  size_t keys = 0;
+  for (const InputEvent& event : out) {
+    if (event.kind == InputEvent::Kind::Key) ++keys;
+  }
   auto takeKeys = [&] {
     InputEvent key;
-    while (decoder_.Next(key)) out.push_back(key);
+    while (decoder_.Next(key)) {
+      if (keys >= KeyBufferKeystrokes) continue;
+      ++keys;
+      out.push_back(key);
+    }
   };
-  while (inputOpen_) {
+  constexpr size_t MostBytes = 4096;
+  size_t taken = 0;
+  while (inputOpen_ && taken < MostBytes) {
     pollfd fd = {STDIN_FILENO, POLLIN, 0};
     int ready = poll(&fd, 1, 0);
     if (ready < 0 && errno == EINTR) continue;
@@ -408,6 +422,7 @@ void Terminal::TakeInput(uint64_t now, std::deque<InputEvent>& out) {
       char bytes[256];
       ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
       if (got > 0) {
+        taken += static_cast<size_t>(got);
         decoder_.Feed(std::string_view(bytes, static_cast<size_t>(got)), now);
         takeKeys();
         if (static_cast<size_t>(got) < sizeof bytes) break;

@@ -88,10 +88,32 @@ TimeOfDay WebBackend::LocalTime() {
 
 bool WebBackend::PollEvent(InputEvent& event) {
   ShowConsoleIfChanged();
+  return Next(event);
+}
+
+bool WebBackend::Next(InputEvent& event) {
   if (pending_.empty()) return false;
   event = pending_.front();
   pending_.pop_front();
+  if (event.kind == InputEvent::Kind::Key) --pendingKeys_;
   return true;
+}
+
+// A key beyond what the keyboard buffer holds is lost on arrival, as the
+// PC lost it (the buffer would drop it once the program takes these); a
+// move right after a move only changes where the pointer is. So what waits
+// here while the program is busy, or idle with the pointer moving, stays
+// small.
+void WebBackend::Arrive(const InputEvent& event) {
+  if (event.kind == InputEvent::Kind::Key) {
+    if (pendingKeys_ >= KeyBufferKeystrokes) return;
+    ++pendingKeys_;
+  } else if (event.kind == InputEvent::Kind::PointerMove && !pending_.empty() &&
+             pending_.back().kind == InputEvent::Kind::PointerMove) {
+    pending_.back() = event;
+    return;
+  }
+  pending_.push_back(event);
 }
 
 void WebBackend::WaitForEvent(uint64_t deadline) {
@@ -193,15 +215,13 @@ void WebBackend::SpeakerTone(uint16_t hz, uint64_t at) {
 void WebBackend::Key(char32_t typed, int modifiers) {
   keyCode_[sizeof keyCode_ - 1] = 0;
   InputEvent event;
-  if (PcKeyForWebKey(keyCode_, typed, modifiers, event)) {
-    pending_.push_back(event);
-  }
+  if (PcKeyForWebKey(keyCode_, typed, modifiers, event)) Arrive(event);
 }
 
 void WebBackend::Pointer(InputEvent::Kind kind, uint8_t button, int x, int y) {
   if (!graphics_) {
     // On the text screen a click is a key, as the front page asks for one.
-    if (kind == InputEvent::Kind::ButtonDown) pending_.push_back(KeyEvent(' '));
+    if (kind == InputEvent::Kind::ButtonDown) Arrive(KeyEvent(' '));
     return;
   }
   InputEvent event;
@@ -209,16 +229,15 @@ void WebBackend::Pointer(InputEvent::Kind kind, uint8_t button, int x, int y) {
   event.button = button;
   event.x = static_cast<int16_t>(std::clamp(x, 0, ScreenWidth - 1));
   event.y = static_cast<int16_t>(std::clamp(y, 0, ScreenHeight - 1));
-  pending_.push_back(event);
+  Arrive(event);
 }
 
 void WebBackend::AwaitRestart(int code) {
   ShowConsoleIfChanged();
   mirolaz_web_ended(code);
   for (;;) {
-    while (!pending_.empty()) {
-      const InputEvent event = pending_.front();
-      pending_.pop_front();
+    InputEvent event;
+    while (Next(event)) {
       if (event.kind == InputEvent::Kind::Key) return;
     }
     mirolaz_web_wait(-1.0);
@@ -227,6 +246,7 @@ void WebBackend::AwaitRestart(int code) {
 
 void WebBackend::Restart() {
   pending_.clear();
+  pendingKeys_ = 0;
   graphics_ = false;
   consoleChanged_ = true;
   ShowAfresh();

@@ -64,10 +64,13 @@ class WebBackend : public Backend {
   void Show(const uint8_t* pixels, const uint32_t* rgb, int height);
   // The canvas shows something else now: the next picture goes whole.
   void ShowAfresh();
+  void Arrive(const InputEvent& event);
+  bool Next(InputEvent& event);
 
   bool graphics_ = false;
   bool consoleChanged_ = true;
   std::deque<InputEvent> pending_;
+  size_t pendingKeys_ = 0;  // of the events in pending_
   // The picture on the canvas, its colour numbers and colours, and the
   // canvas's RGBA bytes of it.
   ChangedAreas changes_;

@@ -62,6 +62,9 @@ void Schedule(platform::ScriptedBackend& backend, const Input& input,
     case Input::Kind::CloseWindow:
       backend.CloseWindowAt(ms);
       break;
+    case Input::Kind::Move:
+      backend.MoveAt(ms, input.x, input.y);
+      break;
   }
 }
 
@@ -275,6 +278,15 @@ Input CloseWindowInput(std::string name) {
   Input input;
   input.name = std::move(name);
   input.kind = Input::Kind::CloseWindow;
+  return input;
+}
+
+Input MoveInput(std::string name, int x, int y) {
+  Input input;
+  input.name = std::move(name);
+  input.kind = Input::Kind::Move;
+  input.x = x;
+  input.y = y;
   return input;
 }
 

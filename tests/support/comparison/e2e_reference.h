@@ -71,16 +71,18 @@ std::string CompareConsole(const TerminalEmulator& screen,
 
 // One input, given to both runs the same way.
 struct Input {
-  enum class Kind : uint8_t { Click, Key, CloseWindow };
+  enum class Kind : uint8_t { Click, Key, CloseWindow, Move };
   std::string name;  // for failure messages
   Kind kind = Kind::Click;
-  int x = 0, y = 0;     // click position
+  int x = 0, y = 0;     // click position, or where a move goes
   uint8_t buttons = 0;  // bit 0 left, bit 1 right
   uint8_t key = 0;      // character code
 };
 Input ClickInput(std::string name, int x, int y, uint8_t buttons);
 Input KeyInput(std::string name, uint8_t code);
 Input CloseWindowInput(std::string name);
+// The pointer moved there, no button down.
+Input MoveInput(std::string name, int x, int y);
 // SOUND off, so that a turn takes no longer than its repaint; clicks on
 // the face centres in turn, six left, six right, and so on; a miss last,
 // which shows that no click is still to be handled.

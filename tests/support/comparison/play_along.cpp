@@ -33,4 +33,21 @@ std::vector<Input> PlayInputsFromScramble() {
   };
 }
 
+std::vector<Input> KeysAtThePointerInputs() {
+  return {
+      ClickInput("left click on face 3", 514, 304, Left),
+      ClickInput("SOUND, now off", 385, 11, Left),
+      MoveInput("the pointer off SOUND, onto the background", 320, 420),
+      KeyInput("a key over the background: the hint goes, SOUND stays off",
+               'x'),
+      MoveInput("the pointer onto UNDO, no click", 274, 11),
+      KeyInput("Space over UNDO: the turn is undone", ' '),
+  };
+}
+
+std::vector<Input> TypeAheadInputs() {
+  return {ClickInput("SOUND", 385, 11, Left),
+          ClickInput("left click on face 3 after the keys", 514, 304, Left)};
+}
+
 }  // namespace e2e

@@ -20,6 +20,22 @@ std::vector<Input> PlayInputsUpToReset();
 // scramble, and ESC.
 std::vector<Input> PlayInputsFromScramble();
 
+// Keys act where the pointer is when they are pressed, not where it was
+// at the last click: a turn, SOUND off, the pointer moved off it and a
+// key (SOUND stays off), the pointer onto UNDO without a click and Space
+// (the turn is undone).
+std::vector<Input> KeysAtThePointerInputs();
+
+// Type-ahead: SOUND clicked, then many keys with the pointer resting on it
+// (each would toggle SOUND and pause 100 ms), then a click on face 3. The
+// keyboard buffer keeps no more keys than the PC's, so the click is
+// answered after at most that many toggles.
+constexpr int TypeAheadKeys = 300;
+// How many toggles the keys made depends on how fast they came: the SOUND
+// disc is left out of the comparison.
+constexpr Rect SoundDisc = {377, 3, 393, 19};
+std::vector<Input> TypeAheadInputs();
+
 // Gives the inputs one at a time to the real program, each once it shows
 // what the scripted run shows before it. After SCRAMBLE the picture to show
 // comes from followScramble(palette, &why), as the two runs scramble at

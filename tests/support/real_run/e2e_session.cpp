@@ -294,6 +294,9 @@ bool RealRun::Send(const Input& input) {
     case Input::Kind::CloseWindow:
       CloseWindow();
       return true;
+    case Input::Kind::Move:
+      MovePointer(input.x, input.y);
+      return true;
   }
   return false;
 }

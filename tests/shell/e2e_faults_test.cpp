@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/real_run/e2e_session.h"
+#include "support/real_run/e2e_window.h"
 
 namespace e2e {
 namespace {
@@ -556,12 +557,27 @@ TEST(E2eFaults, WindowKeysActAsThePcsKeys) {
   EXPECT_EQ(run.LeftBehind(), "");
 }
 
+// The environment of a program run by the mini shell below, on server.
+std::vector<std::string> ShellEnvironment(const Xvfb& server) {
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TERM=xterm",
+                                  "LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy",
+                                  "DISPLAY=" + server.Display()};
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) {
+      env.push_back(std::string(name) + "=" + value);
+    }
+  }
+  return env;
+}
+
 // A job control shell in miniature: it runs the program in the foreground,
 // and when the program stops, takes the terminal back, says so and
-// continues it in the background. Its exit code tells how the program
-// ended: 0 to 125 its own exit code, 126 stopped again, 127 something
-// else.
-int MiniShell(const std::string& binary, const std::vector<std::string>& env) {
+// continues it in the background (bg), or with foreground (fg) once a line
+// is typed, in the foreground. Its exit code tells how the program ended:
+// 0 to 125 its own exit code, 126 stopped again, 127 something else.
+int MiniShell(const std::string& binary, const std::vector<std::string>& env,
+              const std::vector<std::string>& arguments = {},
+              bool foreground = false) {
   signal(SIGTTOU, SIG_IGN);
   signal(SIGTTIN, SIG_IGN);
   signal(SIGTSTP, SIG_IGN);
@@ -578,8 +594,12 @@ int MiniShell(const std::string& binary, const std::vector<std::string>& env) {
     signal(SIGTTOU, SIG_DFL);
     signal(SIGTTIN, SIG_DFL);
     signal(SIGTSTP, SIG_DFL);
-    char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
-    execve(binary.c_str(), argv, envp.data());
+    std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
+    for (const std::string& argument : arguments) {
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    execve(binary.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   setpgid(job, job);
@@ -589,8 +609,14 @@ int MiniShell(const std::string& binary, const std::vector<std::string>& env) {
     return 127;
   }
   tcsetpgrp(STDIN_FILENO, getpgrp());
-  const char mark[] = "[1]+ Stopped; bg; $ ";
-  if (write(STDOUT_FILENO, mark, sizeof mark - 1) < 0) return 127;
+  const std::string mark =
+      foreground ? "[1]+ Stopped; $ fg" : "[1]+ Stopped; bg; $ ";
+  if (write(STDOUT_FILENO, mark.data(), mark.size()) < 0) return 127;
+  if (foreground) {
+    char line[64];
+    if (read(STDIN_FILENO, line, sizeof line) <= 0) return 127;
+    tcsetpgrp(STDIN_FILENO, job);
+  }
   kill(-job, SIGCONT);
   if (waitpid(job, &status, WUNTRACED) != job) return 127;
   if (WIFSTOPPED(status)) {
@@ -606,14 +632,7 @@ int MiniShell(const std::string& binary, const std::vector<std::string>& env) {
 TEST(E2eFaults, ABackgroundJobNeitherBlocksNorDrawsOverTheShell) {
   Xvfb server;
   XClient x(server.Display());
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TERM=xterm",
-                                  "LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy",
-                                  "DISPLAY=" + server.Display()};
-  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) {
-      env.push_back(std::string(name) + "=" + value);
-    }
-  }
+  const std::vector<std::string> env = ShellEnvironment(server);
   const std::string binary = MIROLAZ_BINARY;
   PtyProcess shell([&] { return MiniShell(binary, env); });
   ASSERT_TRUE(shell.ReadUntil("Press any key ...")) << shell.Transcript();
@@ -648,6 +667,59 @@ TEST(E2eFaults, ABackgroundJobNeitherBlocksNorDrawsOverTheShell) {
   const std::string after =
       shell.Transcript().substr(*mark + std::strlen("Stopped; bg; $ "));
   EXPECT_EQ(after, "") << "the background job wrote over the shell";
+}
+
+// Ctrl-Z while the window is in full screen: while the program is stopped
+// its window is no longer in full screen, over the whole desktop, and once
+// it is continued (fg), it is again.
+TEST(E2eFaults, StoppedInFullScreenTheWindowLeavesFullScreenUntilContinued) {
+  Xvfb server({1280, 980});
+  XClient x(server.Display());
+  WindowManagerStandIn wm(server.Display());
+  const std::vector<std::string> env = ShellEnvironment(server);
+  const std::string binary = MIROLAZ_BINARY;
+  PtyProcess shell(
+      [&] { return MiniShell(binary, env, {"--fullscreen"}, true); });
+  ASSERT_TRUE(shell.ReadUntil("Press any key ...")) << shell.Transcript();
+  shell.ReadUntil("no such text", 0, milliseconds{200});
+  ASSERT_TRUE(shell.Write(" "));
+  XClient::WindowId window = 0;
+  XClient::Geometry geometry;
+  // Waits until the window has this width, the stand-in doing its part.
+  auto waitForWidth = [&](int width) {
+    const Clock::time_point limit = Clock::now() + DefaultWait;
+    while (Clock::now() < limit) {
+      shell.Read(10);
+      wm.Pump();
+      if (window == 0) window = x.FindWindow("Mirolaz");
+      if (window != 0 && x.GetGeometry(window, geometry) && geometry.viewable &&
+          geometry.width == width) {
+        return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitForWidth(1280)) << "never in full screen";
+  x.Focus(window);
+  shell.ReadUntil("no such text", 0, milliseconds{300});
+
+  ASSERT_TRUE(shell.Write("\x1a"));  // Ctrl-Z
+  ASSERT_TRUE(shell.ReadUntil("Stopped; $ fg")) << shell.Transcript();
+  EXPECT_TRUE(waitForWidth(640))
+      << "stopped, the window is " << geometry.width << "x" << geometry.height
+      << " over the desktop";
+  EXPECT_EQ(wm.Requests(), (std::vector<std::string>{"on", "off"}));
+
+  ASSERT_TRUE(shell.Write("\r"));  // fg
+  EXPECT_TRUE(waitForWidth(1280)) << "continued, the window is "
+                                  << geometry.width << "x" << geometry.height;
+  EXPECT_EQ(wm.Requests(), (std::vector<std::string>{"on", "off", "on"}));
+  x.Focus(window);
+  ASSERT_TRUE(x.Key(XK_Escape));
+  ASSERT_TRUE(shell.WaitForExit()) << "the shell waits for ever";
+  const int status = shell.Status();
+  ASSERT_TRUE(WIFEXITED(status)) << DescribeStatus(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

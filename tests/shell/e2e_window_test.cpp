@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "icon_image.h"
@@ -46,14 +47,14 @@ bool WaitForAnyWindow(RealRun& run, Shown& shown, std::string* why) {
 }
 
 // Waits until the window is width x height and shows expected at place;
-// the window manager stand-in does its part meanwhile.
-bool WaitForPlaced(RealRun& run, WindowManagerStandIn& wm, Shown& shown,
+// the window manager stand-in (if there is one) does its part meanwhile.
+bool WaitForPlaced(RealRun& run, WindowManagerStandIn* wm, Shown& shown,
                    int width, int height, const PicturePlace& place,
                    const Picture& expected, std::string* why) {
   std::string difference = "the window was never " + std::to_string(width) +
                            "x" + std::to_string(height);
   const bool ok = run.WaitUntil([&] {
-    wm.Pump();
+    if (wm != nullptr) wm->Pump();
     if (!run.Process().Running()) return true;
     if (!run.X().GetGeometry(shown.window, shown.geometry)) return false;
     if (shown.geometry.width != width || shown.geometry.height != height) {
@@ -128,19 +129,36 @@ struct FullScreenCase {
 
 class E2eFullScreen : public testing::TestWithParam<FullScreenCase> {};
 
+RunOptions OnAScreenForFullScreen() {
+  RunOptions options;
+  options.screen = {1280, 980};
+  return options;
+}
+
+// The program on a 1280x980 screen with the window manager stand-in, for
+// full screen.
+struct ManagedRun {
+  RealRun run{MIROLAZ_BINARY, OnAScreenForFullScreen()};
+  WindowManagerStandIn wm{run.Display()};
+  Shown shown;
+
+  // The front page left and the window shown, with the focus.
+  bool Open(std::string* why) {
+    return run.OpenWindow(why) && WaitForAnyWindow(run, shown, why);
+  }
+};
+
 // On a 1280x980 screen the window gets the scale 1 (a title bar would not
 // fit twice the height), and full screen the scale 2 with bars of 10
 // pixels above and below.
 TEST_P(E2eFullScreen, TogglesFullScreenAndChangesNothingElse) {
   const FullScreenCase& c = GetParam();
-  RunOptions options;
-  options.screen = {1280, 980};
-  RealRun run(MIROLAZ_BINARY, options);
-  WindowManagerStandIn wm(run.Display());
+  ManagedRun managed;
   std::string why;
-  ASSERT_TRUE(run.OpenWindow(&why)) << why;
-  Shown shown;
-  ASSERT_TRUE(WaitForAnyWindow(run, shown, &why)) << why;
+  ASSERT_TRUE(managed.Open(&why)) << why;
+  RealRun& run = managed.run;
+  WindowManagerStandIn& wm = managed.wm;
+  Shown& shown = managed.shown;
   const XClient::Geometry windowed = shown.geometry;
   const PicturePlace window = {0, 0, 640, 480};
   const PicturePlace full = {0, 10, 1280, 960};
@@ -155,24 +173,24 @@ TEST_P(E2eFullScreen, TogglesFullScreenAndChangesNothingElse) {
   size_t handled = 0;
   RunScripted([&](const Picture& now) -> std::optional<Input> {
     if (handled == 0) {
-      EXPECT_TRUE(WaitForPlaced(run, wm, shown, 640, 480, window, now, &why))
+      EXPECT_TRUE(WaitForPlaced(run, &wm, shown, 640, 480, window, now, &why))
           << "start-up: " << why;
       run.Click(Face3X, Face3Y, Left);
     } else if (handled == 1) {
-      EXPECT_TRUE(WaitForPlaced(run, wm, shown, 640, 480, window, now, &why))
+      EXPECT_TRUE(WaitForPlaced(run, &wm, shown, 640, 480, window, now, &why))
           << "after the click on face 3: " << why;
       PointAt(run, shown, window, c.pointerX, c.pointerY);
       EXPECT_TRUE(toggle());
-      EXPECT_TRUE(WaitForPlaced(run, wm, shown, 1280, 980, full, now, &why))
+      EXPECT_TRUE(WaitForPlaced(run, &wm, shown, 1280, 980, full, now, &why))
           << "in full screen: " << why;
       EXPECT_EQ(wm.Requests(), std::vector<std::string>{"on"});
       ClickPicture(run, shown, full, Face4X, Face4Y);
     } else if (handled == 2) {
-      EXPECT_TRUE(WaitForPlaced(run, wm, shown, 1280, 980, full, now, &why))
+      EXPECT_TRUE(WaitForPlaced(run, &wm, shown, 1280, 980, full, now, &why))
           << "after the click on face 4 in full screen: " << why;
       PointAt(run, shown, full, c.pointerX, c.pointerY);
       EXPECT_TRUE(toggle());
-      EXPECT_TRUE(WaitForPlaced(run, wm, shown, 640, 480, window, now, &why))
+      EXPECT_TRUE(WaitForPlaced(run, &wm, shown, 640, 480, window, now, &why))
           << "back in the window: " << why;
       EXPECT_EQ(wm.Requests(), (std::vector<std::string>{"on", "off"}));
       EXPECT_EQ(shown.geometry.rootX, windowed.rootX);
@@ -215,7 +233,7 @@ TEST(E2eWindow, FullScreenFromTheStartAndAClickLandsOnItsSticker) {
       ClickInput("left click on face 3", Face3X, Face3Y, Left)};
   size_t handled = 0;
   RunScripted([&](const Picture& now) -> std::optional<Input> {
-    EXPECT_TRUE(WaitForPlaced(run, wm, shown, 1280, 980, full, now, &why))
+    EXPECT_TRUE(WaitForPlaced(run, &wm, shown, 1280, 980, full, now, &why))
         << (handled == 0 ? "start-up: " : "after the click: ") << why;
     if (handled == inputs.size() || testing::Test::HasFailure()) {
       return std::nullopt;
@@ -228,6 +246,129 @@ TEST(E2eWindow, FullScreenFromTheStartAndAClickLandsOnItsSticker) {
   EXPECT_TRUE(wm.HasFullScreenState(shown.window) ||
               wm.Requests() == std::vector<std::string>{"on"})
       << "the window never asked the window manager for full screen";
+}
+
+// With no window manager (or one that ignores the request) full screen
+// cannot happen, and nothing changes: F11, Alt+Enter and --fullscreen leave
+// the window as it is, the picture where it was, and clicks hit what they
+// point at; a second F11 or Alt+Enter changes nothing either.
+TEST(E2eWindow, FullScreenThatCannotHappenChangesNothing) {
+  const struct {
+    const char* name;
+    bool atStart;  // --fullscreen, else the key
+    bool altEnter;
+  } cases[] = {
+      {"F11", false, false},
+      {"Alt+Enter", false, true},
+      {"--fullscreen and F11", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunOptions options;
+    options.screen = {1280, 980};
+    if (c.atStart) options.arguments = {"--fullscreen"};
+    RealRun run(MIROLAZ_BINARY, options);
+    std::string why;
+    // The window opens as it would without --fullscreen.
+    ASSERT_TRUE(run.OpenWindow(&why)) << why;
+    Shown shown;
+    ASSERT_TRUE(WaitForAnyWindow(run, shown, &why)) << why;
+    const PicturePlace window = {0, 0, 640, 480};
+    auto toggle = [&] {
+      EXPECT_TRUE(c.altEnter ? run.X().Key(XK_Return, XK_Alt_L)
+                             : run.X().Key(XK_F11));
+      // Time for a window manager, if there were one, to act.
+      run.WaitUntil([] { return false; }, milliseconds{300});
+    };
+    const std::vector<Input> inputs = {
+        ClickInput("left click on face 3", Face3X, Face3Y, Left),
+        ClickInput("left click on face 4", Face4X, Face4Y, Left),
+        KeyInput("ESC", 27)};
+    size_t handled = 0;
+    RunScripted([&](const Picture& now) -> std::optional<Input> {
+      const std::string step =
+          handled == 0 ? "start-up" : inputs[handled - 1].name;
+      EXPECT_TRUE(
+          WaitForPlaced(run, nullptr, shown, 640, 480, window, now, &why))
+          << step << ": " << why;
+      if (handled == inputs.size() || testing::Test::HasFailure()) {
+        return std::nullopt;
+      }
+      const Input& input = inputs[handled++];
+      if (input.kind == Input::Kind::Key) {
+        EXPECT_TRUE(run.Key(input.key));
+        return input;
+      }
+      toggle();
+      EXPECT_TRUE(
+          WaitForPlaced(run, nullptr, shown, 640, 480, window, now, &why))
+          << "full screen asked after " << step << ": " << why;
+      ClickPicture(run, shown, window, input.x, input.y);
+      return input;
+    });
+    EXPECT_EQ(handled, inputs.size());
+    EXPECT_EQ(run.EndDifference(CurrentConsole()), "");
+  }
+}
+
+// Many quick toggles under a window manager: each press asks for the
+// other state than the one before, and the last one decides, however many
+// requests the window manager still has to work through. (A press that
+// the X server takes in within 2 ms of the release before it reaches SDL
+// as a held key's repeat, and is no toggle: the requests tell how many
+// toggles the program saw.)
+TEST(E2eWindow, ManyQuickFullScreenTogglesEndAsTheLastAsked) {
+  for (int toggles : {202, 201}) {
+    SCOPED_TRACE(std::to_string(toggles) + " toggles");
+    ManagedRun managed;
+    std::string why;
+    ASSERT_TRUE(managed.Open(&why)) << why;
+    RealRun& run = managed.run;
+    WindowManagerStandIn& wm = managed.wm;
+    Shown& shown = managed.shown;
+    bool quit = false;
+    RunScripted([&](const Picture& now) -> std::optional<Input> {
+      if (quit) return std::nullopt;
+      EXPECT_TRUE(
+          WaitForPlaced(run, &wm, shown, 640, 480, {0, 0, 640, 480}, now, &why))
+          << "start-up: " << why;
+      // Faster than the window manager answers: it works through them
+      // some at a time, behind the presses.
+      for (int i = 0; i < toggles; ++i) {
+        EXPECT_TRUE(run.X().Key(XK_F11));
+        std::this_thread::sleep_for(milliseconds{5});
+        if (i % 10 == 9) wm.Pump();
+      }
+      // Until the requests stop coming.
+      size_t seen = 0;
+      do {
+        seen = wm.Requests().size();
+        run.WaitUntil(
+            [&] {
+              wm.Pump();
+              return false;
+            },
+            milliseconds{500});
+      } while (wm.Requests().size() != seen);
+      const std::vector<std::string>& requests = wm.Requests();
+      EXPECT_GE(requests.size(), static_cast<size_t>(toggles) * 9 / 10);
+      for (size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(requests[i], i % 2 == 0 ? "on" : "off") << "request " << i;
+      }
+      const bool full = !requests.empty() && requests.back() == "on";
+      EXPECT_TRUE(WaitForPlaced(
+          run, &wm, shown, full ? 1280 : 640, full ? 980 : 480,
+          full ? PicturePlace{0, 10, 1280, 960} : PicturePlace{0, 0, 640, 480},
+          now, &why))
+          << requests.size() << " requests, the last " << (full ? "on" : "off")
+          << ": " << why;
+      quit = true;
+      run.X().Focus(shown.window);
+      EXPECT_TRUE(run.Key(27));
+      return KeyInput("ESC", 27);
+    });
+    EXPECT_EQ(run.EndDifference(CurrentConsole()), "");
+  }
 }
 
 TEST(E2eWindow, AnyWindowSizeShowsTheWholePictureAndTakesClicks) {
@@ -262,7 +403,7 @@ TEST(E2eWindow, AnyWindowSizeShowsTheWholePictureAndTakesClicks) {
   RunScripted([&](const Picture& now) -> std::optional<Input> {
     if (handled > 0) {
       const auto& was = sizes[handled - 1];
-      EXPECT_TRUE(WaitForPlaced(run, wm, shown, was.width, was.height,
+      EXPECT_TRUE(WaitForPlaced(run, &wm, shown, was.width, was.height,
                                 was.place, now, &why))
           << "after " << inputs[handled - 1].name << ": " << why;
     }
@@ -271,7 +412,7 @@ TEST(E2eWindow, AnyWindowSizeShowsTheWholePictureAndTakesClicks) {
     }
     const auto& size = sizes[handled];
     wm.Resize(shown.window, size.width, size.height);
-    EXPECT_TRUE(WaitForPlaced(run, wm, shown, size.width, size.height,
+    EXPECT_TRUE(WaitForPlaced(run, &wm, shown, size.width, size.height,
                               size.place, now, &why))
         << size.width << "x" << size.height << ": " << why;
     ClickPicture(run, shown, size.place, Face3X, Face3Y);
@@ -296,7 +437,7 @@ TEST(E2eWindow, OnAScreenSmallerThan640x480TheWindowIsOnTheScreen) {
   EXPECT_LE(shown.geometry.rootY + shown.geometry.height, 240);
   const PicturePlace place = {0, 0, 320, 240};
   RunScripted([&](const Picture& scene) -> std::optional<Input> {
-    EXPECT_TRUE(WaitForPlaced(run, wm, shown, 320, 240, place, scene, &why))
+    EXPECT_TRUE(WaitForPlaced(run, &wm, shown, 320, 240, place, scene, &why))
         << why;
     return std::nullopt;
   });

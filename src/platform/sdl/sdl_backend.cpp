@@ -144,6 +144,14 @@ void SdlBackend::SleepUntil(uint64_t micros) {
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) ==
          EINTR) {
   }
+  StopIfAsked();
+}
+
+void SdlBackend::StopIfAsked() {
+  if (!terminal_.TakeStopRequest()) return;
+  const bool full = video_.LeaveFullScreen();
+  terminal_.Stop();
+  if (full) video_.TakeFullScreenBack();
 }
 
 TimeOfDay SdlBackend::LocalTime() {
@@ -154,6 +162,9 @@ void SdlBackend::Gather() {
   if (video_.IsOpen()) {
     video_.TakeEvents(pending_);
     terminal_.DropInput();
+    // Stopped in full screen, the frozen picture would cover the desktop.
+    terminal_.DeferStops(video_.FullScreen());
+    StopIfAsked();
   } else {
     terminal_.RepaintIfAsked();
     terminal_.TakeInput(Now(), pending_);
@@ -183,7 +194,7 @@ void SdlBackend::WaitForEvent(uint64_t deadline) {
     uint64_t wake = Earliest(deadline, speaker_.WakeTime(now));
     if (video_.IsOpen()) {
       terminal_.Flush();
-      video_.Wait(WaitMs(now, wake), terminal_.DropFd());
+      video_.Wait(WaitMs(now, wake), {terminal_.DropFd(), terminal_.WakeFd()});
     } else {
       terminal_.Wait(WaitMs(now, Earliest(wake, terminal_.Deadline())));
     }
@@ -222,6 +233,7 @@ bool SdlBackend::OpenWindow() {
 void SdlBackend::CloseWindow() {
   speaker_.Close();
   video_.Close();
+  terminal_.DeferStops(false);
 }
 
 void SdlBackend::Present(const uint8_t* pixels, const uint32_t* rgb) {

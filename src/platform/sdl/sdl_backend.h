@@ -51,6 +51,9 @@ class SdlBackend : public Backend {
   // Takes what has arrived: from the window while it is open, else from
   // the terminal.
   void Gather();
+  // Carries out a stop that waited for the window to leave full screen,
+  // and takes full screen back once the program is continued.
+  void StopIfAsked();
 
   Terminal terminal_;
   SdlVideo video_;

@@ -90,8 +90,7 @@ bool SdlVideo::Open() {
                  (took >= 1 ? "scale " + std::to_string(took)
                             : std::string("the whole screen, scaled down"));
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   window_ = SDL_CreateWindow("Mirolaz", place.x, place.y, place.width,
                              place.height, flags | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) return false;
@@ -99,7 +98,16 @@ bool SdlVideo::Open() {
   // Smaller than 640x480 only where the screen is.
   SDL_SetWindowMinimumSize(window_, std::min(place.width, ScreenWidth),
                            std::min(place.height, ScreenHeight));
+  fullScreen_ = false;
+  x11_ = options_.fullscreen ? MarkFullScreen(window_)
+                             : X11ConnectionFd(window_) >= 0;
+  if (options_.fullscreen && !x11_) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   SDL_ShowWindow(window_);
+  // Asked once more now that it is shown, for a window manager that took
+  // the window without reading its state.
+  if (options_.fullscreen && x11_) AskFullScreen(true);
   cursorShown_ = cursorVisible_;
   SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
   xFd_ = X11ConnectionFd(window_);
@@ -233,10 +241,33 @@ void SdlVideo::SettleCursor() {
   SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
 }
 
+bool SdlVideo::FullScreen() const {
+  if (window_ == nullptr) return false;
+  if (x11_) return fullScreen_;
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlVideo::AskFullScreen(bool on) {
+  if (x11_) {
+    fullScreen_ = on;
+    platform::AskFullScreen(window_, on);
+    return;
+  }
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
 void SdlVideo::ToggleFullScreen() {
-  const bool full =
-      (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  AskFullScreen(!FullScreen());
+}
+
+bool SdlVideo::LeaveFullScreen() {
+  if (!FullScreen()) return false;
+  AskFullScreen(false);
+  return true;
+}
+
+void SdlVideo::TakeFullScreenBack() {
+  if (window_ != nullptr) AskFullScreen(true);
 }
 
 void SdlVideo::TakeEvents(std::deque<InputEvent>& out) {
@@ -272,7 +303,7 @@ void SdlVideo::TakeEvents(std::deque<InputEvent>& out) {
   }
 }
 
-void SdlVideo::Wait(int timeoutMs, int alsoFd) {
+void SdlVideo::Wait(int timeoutMs, std::initializer_list<int> alsoFds) {
   if (!videoUp_) return;
   SettleCursor();
   if (xFd_ >= 0) {
@@ -283,13 +314,18 @@ void SdlVideo::Wait(int timeoutMs, int alsoFd) {
         SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
       return;
     }
-    pollfd fds[] = {{xFd_, POLLIN, 0}, {alsoFd, POLLIN, 0}};
-    poll(fds, alsoFd >= 0 ? 2 : 1, timeoutMs);
+    std::vector<pollfd> fds = {{xFd_, POLLIN, 0}};
+    for (int fd : alsoFds) {
+      if (fd >= 0) fds.push_back({fd, POLLIN, 0});
+    }
+    poll(fds.data(), fds.size(), timeoutMs);
     return;
   }
-  // SDL's own wait cannot watch a descriptor: look at it now and then.
+  // SDL's own wait cannot watch a descriptor: look at them now and then.
   constexpr int LookEveryMs = 100;
-  if (alsoFd >= 0 && (timeoutMs < 0 || timeoutMs > LookEveryMs)) {
+  const bool watching = std::any_of(alsoFds.begin(), alsoFds.end(),
+                                    [](int fd) { return fd >= 0; });
+  if (watching && (timeoutMs < 0 || timeoutMs > LookEveryMs)) {
     timeoutMs = LookEveryMs;
   }
   SDL_WaitEventTimeout(nullptr, timeoutMs);

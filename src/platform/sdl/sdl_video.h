@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,19 @@ class SdlVideo {
   // Shows or hides the pointer as last asked, before the program sleeps.
   void SettleCursor();
 
+  // Whether full screen is asked for now (F11, Alt+Enter, --fullscreen).
+  bool FullScreen() const;
+  // While the program is stopped, full screen is left, so that the frozen
+  // picture does not cover the desktop; LeaveFullScreen says whether it
+  // was on, TakeFullScreenBack asks for it again.
+  bool LeaveFullScreen();
+  void TakeFullScreenBack();
+
   // Takes every event SDL has and appends what it means.
   void TakeEvents(std::deque<InputEvent>& out);
-  // Sleeps until SDL has an event, alsoFd (unless -1) has bytes to read,
-  // or the time (ms, -1: none) is up.
-  void Wait(int timeoutMs, int alsoFd = -1);
+  // Sleeps until SDL has an event, one of alsoFds (-1: none) has bytes to
+  // read, or the time (ms, -1: none) is up.
+  void Wait(int timeoutMs, std::initializer_list<int> alsoFds = {});
 
  private:
   bool StartVideo();
@@ -58,6 +67,7 @@ class SdlVideo {
   void PaintWhole();
   void Paint(const std::vector<PixelRect>& areas);
   void ToggleFullScreen();
+  void AskFullScreen(bool on);
   // The window's pixels per point of its size (above 1 on a HiDPI screen).
   void UpdatePointScale();
 
@@ -69,6 +79,10 @@ class SdlVideo {
   bool pointer_ = false;
   bool cursorVisible_ = false;  // as the program asks
   bool cursorShown_ = false;    // as the window has it
+  // On X11 the window manager is asked for full screen, and this is what
+  // was last asked; elsewhere SDL's own full screen is used.
+  bool x11_ = false;
+  bool fullScreen_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's, as last taken
   int surfaceWidth_ = 0, surfaceHeight_ = 0;

@@ -30,4 +30,16 @@ void CatchLostDisplay();
 // requests first, as SDL does before it looks.
 bool XPendingEvents(SDL_Window* window);
 
+// Full screen asked of the window manager (_NET_WM_STATE_FULLSCREEN), the
+// window's size left to it: SDL's own full screen takes the screen's size
+// for the window's at once, whether or not a window manager grants it, and
+// with none, or one that ignores the request, the picture would be drawn
+// for a screen that the window does not cover. Here the window keeps the
+// size that X reports, full screen or not. MarkFullScreen sets the state
+// on a window not yet shown (the window manager reads it as it maps the
+// window); AskFullScreen asks for it on or off for a window shown. Both
+// false when the window is not on X11.
+bool MarkFullScreen(SDL_Window* window);
+bool AskFullScreen(SDL_Window* window, bool on);
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -29,6 +30,11 @@ constexpr int EndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
 struct Modes {
   volatile sig_atomic_t active = 0;  // the terminal is ours to put back
   volatile sig_atomic_t repaint = 0;
+  // A stop waits for the program (Terminal::DeferStops), which the byte
+  // written to wake wakes.
+  volatile sig_atomic_t deferStop = 0;
+  volatile sig_atomic_t stopAsked = 0;
+  int wake[2] = {-1, -1};
   bool inputTty = false;
   bool outputTty = false;
   bool escapes = false;  // the terminal takes escape sequences
@@ -105,8 +111,11 @@ void OnEndingSignal(int signal) {
   raise(signal);
 }
 
-void OnStopSignal(int) {
-  int error = errno;
+void OnStopSignal(int);
+
+// Stops as SIGTSTP does, the terminal put back first; returns once the
+// program is continued.
+void StopHere() {
   if (modes.active != 0) PutBack(TCSANOW);
   SetHandler(SIGTSTP, SIG_DFL);
   Unblock(SIGTSTP);
@@ -117,6 +126,18 @@ void OnStopSignal(int) {
   if (modes.active != 0) {
     RawAgain();
     modes.repaint = 1;
+  }
+}
+
+void OnStopSignal(int) {
+  int error = errno;
+  if (modes.deferStop != 0) {
+    modes.stopAsked = 1;
+    if (modes.wake[1] >= 0 && write(modes.wake[1], "z", 1) < 0) {
+      // Full: a byte waits already.
+    }
+  } else {
+    StopHere();
   }
   errno = error;
 }
@@ -245,6 +266,9 @@ Terminal::Terminal()
     raw.c_cc[VTIME] = 0;
     modes.raw = raw;
   }
+  if (modes.wake[0] < 0 && pipe2(modes.wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    modes.wake[0] = modes.wake[1] = -1;
+  }
   TakeSignals();
   modes.active = 1;
   RawAgain();
@@ -307,10 +331,35 @@ void Terminal::Restore() {
   // empties only the line discipline's buffer, and a long paste has more
   // behind it: read it all first, and flush once more after.
   if (ours && modes.inputTty) DropWaitingInput();
+  DeferStops(false);
   modes.active = 0;
   PutBack(TCSAFLUSH);
   if (ours && modes.inputTty) tcflush(STDIN_FILENO, TCIFLUSH);
   GiveSignalsBack();
+}
+
+void Terminal::DeferStops(bool defer) {
+  modes.deferStop = defer ? 1 : 0;
+  // A stop that came while it waited is carried out now.
+  if (!defer && TakeStopRequest()) Stop();
+}
+
+bool Terminal::TakeStopRequest() {
+  // The wake byte goes in any case, so that it cannot keep a wait awake.
+  char bytes[16];
+  while (modes.wake[0] >= 0 && read(modes.wake[0], bytes, sizeof bytes) > 0) {
+  }
+  if (modes.stopAsked == 0) return false;
+  modes.stopAsked = 0;
+  return true;
+}
+
+void Terminal::Stop() {
+  StopHere();
+}
+
+int Terminal::WakeFd() const {
+  return modes.wake[0];
 }
 
 int Terminal::DropFd() const {

@@ -64,6 +64,19 @@ class Terminal {
   void DropInput();
   int DropFd() const;
 
+  // A stop (Ctrl-Z) while stops are deferred waits for the program: when
+  // TakeStopRequest says one came, the program undoes what must not stay
+  // while it is stopped (a window in full screen over the whole desktop),
+  // then calls Stop, which stops as the signal would have and returns once
+  // the program is continued. WakeFd becomes readable when a stop is
+  // asked; the waits watch it. A stop asked while deferred is carried out
+  // when stops are no longer deferred, at the latest when the terminal is
+  // put back.
+  void DeferStops(bool defer);
+  bool TakeStopRequest();
+  void Stop();
+  int WakeFd() const;
+
   // Why standard output stopped taking the page (an errno), 0 while it
   // takes it.
   int OutputError() const { return outputError_; }

@@ -171,5 +171,47 @@ TEST(WebApp, ANewBuildReplacesTheOldOneWholeAndOnlyWhenItIsWhole) {
   ExpectItPlays(run);
 }
 
+// What a screen reader hears for the canvas, and the licence and notices
+// the page links, served beside it as text.
+TEST(WebApp, TheCanvasHasANameAndThePageLinksItsLicenceAndNotices) {
+  PageRun run;
+  std::string why;
+  ASSERT_TRUE(run.Open(&why)) << why;
+  const Json document = run.Page().Call("DOM.getDocument");
+  const Json canvas = run.Page().Call(
+      "DOM.querySelector",
+      {{"nodeId", document["root"]["nodeId"]}, {"selector", "#screen"}});
+  const Json tree = run.Page().Call(
+      "Accessibility.getPartialAXTree",
+      {{"nodeId", canvas["nodeId"]}, {"fetchRelatives", false}});
+  ASSERT_FALSE(tree["nodes"].empty());
+  const Json& node = tree["nodes"][0];
+  EXPECT_NE(node["name"]["value"].get<std::string>().find("magic cube"),
+            std::string::npos)
+      << node.dump();
+  EXPECT_FALSE(node["ignored"].get<bool>()) << node.dump();
+
+  const Json texts = run.Page().Evaluate(R"(Promise.all(
+      ['LICENSE.txt', 'NOTICES.txt'].map(async (name) => {
+        const link = document.querySelector('a[href="' + name + '"]');
+        const response = await fetch(name);
+        return { linked: !!link, status: response.status,
+                 type: response.headers.get('Content-Type'),
+                 text: await response.text() };
+      })))");
+  const std::pair<const char*, const char*> files[] = {
+      {"/LICENSE", "MIT License"}, {"/NOTICES.md", "# Notices"}};
+  for (size_t i = 0; i < std::size(files); ++i) {
+    SCOPED_TRACE(files[i].first);
+    EXPECT_TRUE(texts[i]["linked"].get<bool>());
+    EXPECT_EQ(texts[i]["status"], 200);
+    EXPECT_EQ(texts[i]["type"].get<std::string>().rfind("text/plain", 0), 0u);
+    EXPECT_EQ(texts[i]["text"],
+              ReadFile(std::string(MIROLAZ_SOURCE_DIR) + files[i].first));
+    EXPECT_EQ(texts[i]["text"].get<std::string>().rfind(files[i].second, 0),
+              0u);
+  }
+}
+
 }  // namespace
 }  // namespace web

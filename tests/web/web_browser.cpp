@@ -166,6 +166,11 @@ void PageServer::Override(const std::string& target, const Answer& answer) {
   overrides_[target] = answer;
 }
 
+void PageServer::Policy(const std::string& policy) {
+  const std::lock_guard lock(mutex_);
+  policy_ = policy;
+}
+
 std::vector<PageServer::Served> PageServer::Log() {
   const std::lock_guard lock(mutex_);
   return log_;
@@ -195,11 +200,13 @@ void PageServer::Respond(int client) {
   if (target == "/") target = "/index.html";
   Answer answer;
   std::optional<Answer> given;
+  std::string policy;
   {
     const std::lock_guard lock(mutex_);
     ++counts_[target];
     const auto found = overrides_.find(target);
     if (found != overrides_.end()) given = found->second;
+    policy = policy_;
   }
   const bool safe = target.find("..") == std::string::npos;
   std::ifstream file(root_ + target, std::ios::binary);
@@ -224,7 +231,7 @@ void PageServer::Respond(int client) {
       "HTTP/1.1 " + StatusLine(answer.status) +
       "\r\nContent-Type: " + ContentType(target) +
       "\r\nContent-Length: " + std::to_string(body.size()) + validator +
-      "\r\nContent-Security-Policy: " + StrictPolicy +
+      "\r\nContent-Security-Policy: " + policy +
       "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
   WriteAll(client, head.data(), head.size());
   WriteAll(client, body.data(), body.size());

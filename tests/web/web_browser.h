@@ -51,6 +51,8 @@ class PageServer {
   int Requests() const { return requests_; }
   // From now on, target (as "/mirolaz.wasm") gets this answer instead.
   void Override(const std::string& target, const Answer& answer);
+  // The policy sent from now on instead of StrictPolicy.
+  void Policy(const std::string& policy);
   // Requests for target answered so far.
   int RequestsFor(const std::string& target);
   // Every answer so far, in order: what was asked, the status, the bytes
@@ -75,6 +77,7 @@ class PageServer {
   std::map<std::string, Answer> overrides_;
   std::map<std::string, int> counts_;
   std::vector<Served> log_;
+  std::string policy_ = StrictPolicy;
   std::thread thread_;
 };
 

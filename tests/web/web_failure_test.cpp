@@ -109,6 +109,15 @@ TEST(WebFailure, AFaultAfterStartUpIsShownInTheFaultBox) {
   }
 }
 
+// A host whose policy forbids compiling WebAssembly.
+TEST(WebFailure, APolicyWithoutWasmUnsafeEvalIsReportedAsAStartFailure) {
+  PageRun run;
+  run.Server().Policy("default-src 'self'");
+  run.Page().Navigate(run.Server().Url());
+  ExpectSays(WaitForFault(run.Page()),
+             {"Mirolaz cannot start", "mirolaz.wasm could not be started"});
+}
+
 TEST(WebFailure, UnderTheStrictPolicyThePageRunsStyledWithNothingRefused) {
   PageRun run;
   run.Page().Call("Page.addScriptToEvaluateOnNewDocument",

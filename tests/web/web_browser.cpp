@@ -306,6 +306,22 @@ Browser::Browser(const BrowserOptions& options) {
            false)["sessionId"];
   Call("Runtime.enable");
   Call("Page.enable");
+  if (options.device) {
+    const Device& d = *options.device;
+    const bool landscape = d.width > d.height;
+    Call("Emulation.setDeviceMetricsOverride",
+         {{"width", d.width},
+          {"height", d.height},
+          {"deviceScaleFactor", d.ratio},
+          {"mobile", d.touch},
+          {"screenOrientation",
+           {{"type", landscape ? "landscapePrimary" : "portraitPrimary"},
+            {"angle", landscape ? 90 : 0}}}});
+    if (d.touch) {
+      Call("Emulation.setTouchEmulationEnabled",
+           {{"enabled", true}, {"maxTouchPoints", 5}});
+    }
+  }
 }
 
 Browser::~Browser() {
@@ -482,6 +498,15 @@ void Browser::Key(const std::string& key, const std::string& code, int keyCode,
 void Browser::Touch(const std::string& type, double x, double y) {
   Json points = Json::array();
   if (type != "touchEnd") points.push_back({{"x", x}, {"y", y}});
+  Call("Input.dispatchTouchEvent", {{"type", type}, {"touchPoints", points}});
+}
+
+void Browser::Touches(const std::string& type,
+                      const std::vector<TouchPoint>& down) {
+  Json points = Json::array();
+  for (const TouchPoint& p : down) {
+    points.push_back({{"x", p.x}, {"y", p.y}, {"id", p.id}});
+  }
   Call("Input.dispatchTouchEvent", {{"type", type}, {"touchPoints", points}});
 }
 

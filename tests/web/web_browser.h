@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,10 +82,28 @@ class PageServer {
   std::thread thread_;
 };
 
+// A device as DevTools emulates it: its viewport in CSS pixels, its device
+// pixel ratio, and whether it is a phone's or tablet's browser with a touch
+// screen (a coarse pointer) or a desktop's with a mouse.
+struct Device {
+  std::string name;
+  int width = 0, height = 0;
+  double ratio = 1;
+  bool touch = false;
+};
+
 struct BrowserOptions {
   int windowWidth = 1024;
   int windowHeight = 768;
   double deviceScale = 1.0;
+  // Emulated instead of the window, from before the first page.
+  std::optional<Device> device;
+};
+
+// A finger on a touch screen, in CSS pixels of the viewport.
+struct TouchPoint {
+  int id;
+  double x, y;
 };
 
 // One Chromium with one page, attached over the protocol.
@@ -119,6 +138,9 @@ class Browser {
   void Key(const std::string& key, const std::string& code, int keyCode,
            const std::string& text);
   void Touch(const std::string& type, double x, double y);
+  // The fingers down after this event (none for a touchEnd); the browser
+  // makes one event of each finger that came, went or moved.
+  void Touches(const std::string& type, const std::vector<TouchPoint>& down);
 
   // Where a point of the 640x480 (or 640x400) screen lies in CSS pixels.
   void ScreenToViewport(int x, int y, double* cssX, double* cssY);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -137,7 +138,9 @@ TEST(WebPage, ATwoButtonChordIsOneClick) {
       << why;
 }
 
-TEST(WebPage, TheCanvasIsTheLargestWholeScaleThatFitsInDevicePixels) {
+// Here the device scale is the browser's own, not emulated (the layout
+// tests emulate phones, tablets and desktops).
+TEST(WebPage, TheCanvasIsAWholeScaleWhereItLosesLittleElseFillsTheRoom) {
   struct Case {
     int width, height;
     double deviceScale;
@@ -175,12 +178,26 @@ TEST(WebPage, TheCanvasIsTheLargestWholeScaleThatFitsInDevicePixels) {
       const double w = got[0], h = got[1], roomW = got[2], roomH = got[3];
       const int pixelsW = got[4], pixelsH = got[5];
       const double scale = w / pixelsW;
-      EXPECT_NEAR(scale, std::round(scale), 1e-6) << got.dump();
-      EXPECT_NEAR(h / pixelsH, scale, 1e-6) << got.dump();
-      EXPECT_GE(std::round(scale), 1) << got.dump();
-      EXPECT_TRUE((std::round(scale) + 1) * pixelsW > roomW + 1e-6 ||
-                  (std::round(scale) + 1) * pixelsH > roomH + 1e-6)
-          << "a larger scale would fit: " << got.dump();
+      EXPECT_NEAR(h / pixelsH, scale, 3.0 / pixelsH) << got.dump();
+      // A whole multiple where it gives 90 % of the largest size that fits,
+      // or where device pixels are coarse (a ratio under 2).
+      const double fit = std::min(roomW / pixelsW, roomH / pixelsH);
+      const bool whole = std::floor(fit) >= 1 &&
+                         (c.deviceScale < 2 || std::floor(fit) >= 0.9 * fit);
+      if (whole) {
+        EXPECT_NEAR(scale, std::round(scale), 1e-6) << got.dump();
+        EXPECT_GE(std::round(scale), 1) << got.dump();
+        EXPECT_TRUE((std::round(scale) + 1) * pixelsW > roomW + 1e-6 ||
+                    (std::round(scale) + 1) * pixelsH > roomH + 1e-6)
+            << "a larger scale would fit: " << got.dump();
+      } else {
+        // Within a CSS pixel of the room's width or height.
+        EXPECT_TRUE(w > roomW - 2 * c.deviceScale ||
+                    h > roomH - 2 * c.deviceScale)
+            << "does not fill the room: " << got.dump();
+        EXPECT_LE(w, roomW);
+        EXPECT_LE(h, roomH);
+      }
       // Not smoothed, should a browser ever scale it.
       EXPECT_TRUE(got[6] == "pixelated" || got[6] == "crisp-edges") << got[6];
     }

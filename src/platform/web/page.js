@@ -1,6 +1,6 @@
-// The page around the program: the canvas at the largest whole scale that
-// fits, the line below it, full screen, the program's waits, and a fault
-// shown as a message instead of a blank canvas.
+// The page around the program: the canvas as large as the room allows,
+// the line beside it, full screen, the program's waits, and a fault shown
+// as a message instead of a blank canvas.
 'use strict';
 
 var MirolazScreen = {
@@ -10,6 +10,13 @@ var MirolazScreen = {
   width: 640,
   height: 400,
   frames: 0,  // pictures shown, for the tests
+  // On a screen this fine a logical pixel may be one device pixel wider
+  // than its neighbour without it showing; a whole multiple is kept where
+  // it gives at least this share of the largest size that fits.
+  FineRatio: 2,
+  WholeShare: 0.9,
+  layout: null,  // the canvas in device pixels: x, y, w, h, ratio
+  coarse: null,  // the query that says a finger is the pointer
 
   start: function () {
     this.canvas = document.getElementById('screen');
@@ -27,7 +34,18 @@ var MirolazScreen = {
       watchRatio();
     }
     const button = document.getElementById('fullscreen');
-    if (button) button.addEventListener('click', () => this.toggleFullScreen());
+    if (button) {
+      button.addEventListener('click', () => this.toggleFullScreen());
+      // Some phones' browsers have no full screen for a page.
+      if (document.fullscreenEnabled === false) button.hidden = true;
+    }
+    // A tablet may get a mouse or lose it: the line and the controls follow.
+    this.coarse = window.matchMedia ? matchMedia('(pointer: coarse)') : null;
+    if (this.coarse) {
+      this.coarse.addEventListener('change', () => {
+        if (!MirolazWait.restartPending) this.say(MirolazInput.hint());
+      });
+    }
     this.fit();
   },
 
@@ -53,27 +71,88 @@ var MirolazScreen = {
     if (++this.frames === 1) setTimeout(() => MirolazSpeaker.prepare(), 0);
   },
 
-  // Every logical pixel an exact block of device pixels: the canvas's CSS
-  // size is a whole multiple of its pixels in device pixels.
+  touch: function () {
+    return this.coarse !== null && this.coarse.matches;
+  },
+
+  // The picture's size in device pixels for a room of spaceX x spaceY:
+  // every logical pixel an exact block of device pixels where that fills
+  // the room nearly as well as anything could, or where device pixels are
+  // coarse enough that uneven ones would show; else the largest size that
+  // fits, which nearest-neighbour scaling shows without blur.
+  sizeFor: function (spaceX, spaceY, ratio) {
+    const fit = Math.min(spaceX / this.width, spaceY / this.height);
+    const whole = Math.floor(fit);
+    if (whole >= 1 && (ratio < this.FineRatio || whole >= this.WholeShare * fit)) {
+      return { w: whole * this.width, h: whole * this.height };
+    }
+    let w = Math.floor(spaceX);
+    let h = Math.floor(w * this.height / this.width);
+    if (h > spaceY) {
+      h = Math.floor(spaceY);
+      w = Math.floor(h * this.width / this.height);
+    }
+    // In whole CSS pixels where those are whole device pixels: a browser
+    // may place the edges of a box on CSS pixels.
+    const step = Number.isInteger(ratio) ? ratio : 1;
+    w = Math.floor(w / step) * step;
+    h = Math.floor(h / step) * step;
+    return { w: Math.max(w, 1), h: Math.max(h, 1) };
+  },
+
+  // The canvas centred in the room, its size and place in whole device
+  // pixels (its place in whole CSS pixels where those are whole device
+  // pixels), so that each device pixel shows one logical pixel whole.
   fit: function () {
     const ratio = window.devicePixelRatio || 1;
     const room = document.getElementById('room');
     const spaceX = room.clientWidth * ratio;
     const spaceY = room.clientHeight * ratio;
-    let scale = Math.floor(Math.min(spaceX / this.width, spaceY / this.height));
-    // Smaller than one pixel a pixel: shrink, since there is no other way.
-    if (scale < 1) scale = Math.min(spaceX / this.width, spaceY / this.height);
-    this.canvas.style.width = (this.width * scale / ratio) + 'px';
-    this.canvas.style.height = (this.height * scale / ratio) + 'px';
-    this.box = null;
+    const size = this.sizeFor(spaceX, spaceY, ratio);
+    // The room itself may stand anywhere: the canvas's place is chosen on
+    // the viewport.
+    const step = Number.isInteger(ratio) ? ratio : 1;
+    const at = room.getBoundingClientRect();
+    const place = (origin, space, length) => {
+      const start = origin * ratio;
+      const first = Math.ceil(start / step - 1e-6) * step;
+      return Math.max(Math.floor((start + (space - length) / 2) / step) * step,
+                      first) / ratio - origin;
+    };
+    const style = this.canvas.style;
+    style.width = (size.w / ratio) + 'px';
+    style.height = (size.h / ratio) + 'px';
+    style.left = place(at.left, spaceX, size.w) + 'px';
+    style.top = place(at.top, spaceY, size.h) + 'px';
+    this.layout = null;
   },
 
-  // Where the canvas is on the page, asked of the layout only after a
-  // change of size, not for each pointer event.
-  box: null,
+  // Where the canvas is on the viewport, in device pixels, asked of the
+  // layout only after a change of size, not for each pointer event.
   where: function () {
-    if (!this.box) this.box = this.canvas.getBoundingClientRect();
-    return this.box;
+    if (!this.layout) {
+      const ratio = window.devicePixelRatio || 1;
+      const r = this.canvas.getBoundingClientRect();
+      this.layout = {
+        x: Math.round(r.left * ratio), y: Math.round(r.top * ratio),
+        w: Math.round(r.width * ratio), h: Math.round(r.height * ratio),
+        ratio: ratio,
+      };
+    }
+    return this.layout;
+  },
+
+  // The logical pixel shown under a point of the viewport (CSS pixels):
+  // nearest-neighbour scaling gives a device pixel the logical pixel under
+  // its centre (the lower one where the centre falls on the line between
+  // two), so a point maps first to its device pixel, then through that
+  // pixel's centre.
+  logicalAt: function (clientX, clientY) {
+    const box = this.where();
+    const shown = (device, size, count) =>
+        Math.ceil((device + 0.5) * count / size) - 1;
+    return [shown(Math.floor(clientX * box.ratio) - box.x, box.w, this.width),
+            shown(Math.floor(clientY * box.ratio) - box.y, box.h, this.height)];
   },
 
   // The program hides the pointer while it draws and shows it again after:
@@ -106,7 +185,15 @@ var MirolazScreen = {
     if (document.fullscreenElement) {
       document.exitFullscreen();
     } else if (document.documentElement.requestFullscreen) {
-      document.documentElement.requestFullscreen().catch(() => {});
+      // A phone is held sideways for the picture, where the browser lets
+      // a page ask for that.
+      document.documentElement.requestFullscreen({ navigationUI: 'hide' })
+          .then(() => {
+            if (this.touch() && screen.orientation && screen.orientation.lock) {
+              return screen.orientation.lock('landscape');
+            }
+          })
+          .catch(() => {});
     }
   },
 

@@ -105,19 +105,23 @@ var MirolazInput = {
   },
 
   // A finger's point: inside a face's rectangle when it is within the
-  // target around it, which is at least TargetPx each way on the page.
+  // target around it, which is at least TargetPx each way on the page
+  // (and a device pixel more, so that as many whole ones fall into it).
   touchAt: function (event) {
     const [x, y] = this.at(event);
     const box = MirolazScreen.where();
-    // Logical pixels in TargetPx CSS pixels, each way.
-    const reachX = this.TargetPx * box.ratio * MirolazScreen.width / box.w;
-    const reachY = this.TargetPx * box.ratio * MirolazScreen.height / box.h;
+    const perX = MirolazScreen.width / box.w, perY = MirolazScreen.height / box.h;
+    // The middle of the device pixel under the finger, in logical pixels.
+    const atX = (Math.floor(event.clientX * box.ratio) - box.x + 0.5) * perX;
+    const atY = (Math.floor(event.clientY * box.ratio) - box.y + 0.5) * perY;
+    const reachX = (this.TargetPx * box.ratio + 1) * perX;
+    const reachY = (this.TargetPx * box.ratio + 1) * perY;
     for (const face of this.Faces) {
       const left = face[0], top = face[1], right = face[2], bottom = face[3];
-      const growX = Math.max(reachX - (right - left + 1), 0) / 2;
-      const growY = Math.max(reachY - (bottom - top + 1), 0) / 2;
-      if (x >= left - growX && x <= right + growX &&
-          y >= top - growY && y <= bottom + growY) {
+      const halfX = Math.max(right + 1 - left, reachX) / 2;
+      const halfY = Math.max(bottom + 1 - top, reachY) / 2;
+      if (Math.abs(atX - (left + right + 1) / 2) <= halfX &&
+          Math.abs(atY - (top + bottom + 1) / 2) <= halfY) {
         return [Math.min(Math.max(x, left), right),
                 Math.min(Math.max(y, top), bottom)];
       }

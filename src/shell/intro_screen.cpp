@@ -22,7 +22,6 @@ constexpr char TitleRightJoin = '\xC6';
 constexpr std::string_view Title = "  Mirolaz (V" MIROLAZ_VERSION ")  ";
 
 constexpr std::size_t BoxWidth = 76;
-constexpr std::size_t AboutWidth = 70;
 // Either side of the title group (the two joins and the title itself).
 constexpr std::size_t TitleRule = (BoxWidth - Title.size() - 4) / 2;
 static_assert(2 * (TitleRule + 1) + Title.size() + 2 == BoxWidth);
@@ -31,9 +30,17 @@ constexpr uint8_t BoxBackground = Blue;
 constexpr uint8_t BoxColour = LightGreen;
 constexpr uint8_t AboutColour = White;
 
+std::string Padded(std::string_view line) {
+  std::string text(line);
+  text.resize(AboutWidth, ' ');
+  return text;
+}
+
+}  // namespace
+
 // Lines 16 to 18 stand 15 blanks in; the last one must leave room for
 // start-up's "Press any key ..." at the end of its row.
-constexpr std::string_view AboutLines[18] = {
+constexpr AboutLines DesktopAboutLines = {
     "Mirolaz is based on the magic cube, the puzzle its inventor gave the",
     "world, known in its home country as the \"Buvos kocka\". It has been",
     "called the most amazing puzzle of the century, it was a world-wide fad",
@@ -53,22 +60,8 @@ constexpr std::string_view AboutLines[18] = {
     "               Source: README.md; manual: man mirolaz",
     "               MIT licence; fonts: NOTICES.md",
 };
-
-constexpr bool AboutLinesFit() {
-  for (std::string_view line : AboutLines) {
-    if (line.size() > AboutWidth) return false;
-  }
-  return true;
-}
-static_assert(AboutLinesFit(), "an about line is longer than the box holds");
-
-std::string Padded(std::string_view line) {
-  std::string text(line);
-  text.resize(AboutWidth, ' ');
-  return text;
-}
-
-}  // namespace
+static_assert(AboutLinesFit(DesktopAboutLines),
+              "an about line is longer than the box holds");
 
 const std::string IntroBoxTop =
     DoubleTopLeft + std::string(TitleRule, DoubleHorizontal) + TitleLeftJoin +
@@ -82,14 +75,23 @@ const std::string IntroBoxBottom = DoubleBottomLeft +
                                    std::string(BoxWidth - 2, DoubleHorizontal) +
                                    DoubleBottomRight;
 
-const std::string AboutText[18] = {
-    Padded(AboutLines[0]),  Padded(AboutLines[1]),  Padded(AboutLines[2]),
-    Padded(AboutLines[3]),  Padded(AboutLines[4]),  Padded(AboutLines[5]),
-    Padded(AboutLines[6]),  Padded(AboutLines[7]),  Padded(AboutLines[8]),
-    Padded(AboutLines[9]),  Padded(AboutLines[10]), Padded(AboutLines[11]),
-    Padded(AboutLines[12]), Padded(AboutLines[13]), Padded(AboutLines[14]),
-    Padded(AboutLines[15]), Padded(AboutLines[16]), Padded(AboutLines[17]),
+std::string AboutText[18] = {
+    Padded(DesktopAboutLines[0]),  Padded(DesktopAboutLines[1]),
+    Padded(DesktopAboutLines[2]),  Padded(DesktopAboutLines[3]),
+    Padded(DesktopAboutLines[4]),  Padded(DesktopAboutLines[5]),
+    Padded(DesktopAboutLines[6]),  Padded(DesktopAboutLines[7]),
+    Padded(DesktopAboutLines[8]),  Padded(DesktopAboutLines[9]),
+    Padded(DesktopAboutLines[10]), Padded(DesktopAboutLines[11]),
+    Padded(DesktopAboutLines[12]), Padded(DesktopAboutLines[13]),
+    Padded(DesktopAboutLines[14]), Padded(DesktopAboutLines[15]),
+    Padded(DesktopAboutLines[16]), Padded(DesktopAboutLines[17]),
 };
+
+void UseAboutLines(const AboutLines& lines) {
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    AboutText[k] = Padded(lines[k]);
+  }
+}
 
 void ShowIntroScreen() {
   ClrScr();

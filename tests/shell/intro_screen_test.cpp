@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/crt.h"
 #include "platform/scripted/scripted_backend.h"
+#include "web_about.h"
 
 namespace {
 
@@ -63,7 +64,54 @@ bool AllBlank(const std::string& text) {
   return text.find_first_not_of(' ') == std::string::npos;
 }
 
+void CheckAboutLayout();
+
+// The desktop's page and the browser's, each chosen as its entry chooses it.
+struct AboutPage {
+  const char* name;
+  const AboutLines& lines;
+};
+const AboutPage AboutPages[] = {{"the desktop's", DesktopAboutLines},
+                                {"the browser's", WebAboutLines}};
+
 TEST(AboutText, KeepsTheLineLayoutOfThePage) {
+  for (const AboutPage& page : AboutPages) {
+    SCOPED_TRACE(page.name);
+    EXPECT_TRUE(AboutLinesFit(page.lines)) << "a line longer than 70";
+    UseAboutLines(page.lines);
+    CheckAboutLayout();
+  }
+  UseAboutLines(DesktopAboutLines);
+}
+
+TEST(AboutText, EachPageSaysWhereTheProgramRuns) {
+  const struct {
+    const AboutPage& page;
+    std::vector<std::string> says, never;
+  } cases[] = {
+      {AboutPages[0],
+       {"C++20", "SDL2", "Linux", "mouse", "man mirolaz", "NOTICES.md"},
+       {"browser"}},
+      {AboutPages[1],
+       {"C++20", "browser", "mouse or a touch screen", "Source", "licence",
+        "notices"},
+       {"Linux", "SDL", "man mirolaz", "README.md", "NOTICES.md"}},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    for (std::string_view line : c.page.lines) text += std::string(line) + ' ';
+    for (const std::string& word : c.says) {
+      EXPECT_NE(text.find(word), std::string::npos)
+          << c.page.name << ": " << word;
+    }
+    for (const std::string& word : c.never) {
+      EXPECT_EQ(text.find(word), std::string::npos)
+          << c.page.name << ": " << word;
+    }
+  }
+}
+
+void CheckAboutLayout() {
   // Lines are numbered from 1, as on the page.
   auto line = [](int k) -> const std::string& { return AboutText[k - 1]; };
   const struct {

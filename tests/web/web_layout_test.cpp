@@ -281,23 +281,39 @@ TEST(WebLayout, EveryLogicalColumnAndRowIsReachedWhereItIsShown) {
       DecodePng(run.Page().Screenshot(), &shotW, &shotH);
   ASSERT_GE(shotW, left + w);
   ASSERT_GE(shotH, top + h);
-  // Which device columns (rows) show each logical column (row); the
-  // pattern's own colours only, no blend of two.
+  // Which device columns (rows) show each logical column (row), along the
+  // middle row (column): the pattern's own colours only, no blend of two,
+  // each logical pixel after the one before.
+  const int middleRow = top + h / 2, middleColumn = left + w / 2;
+  const auto columnOf = [](uint32_t rgb) {
+    return int(rgb >> 16) | int(rgb >> 12 & 0xF) << 8;
+  };
+  const auto rowOf = [](uint32_t rgb) {
+    return int(rgb & 0xFF) | int(rgb >> 8 & 0xF) << 8;
+  };
   std::map<int, std::vector<int>> columns, rows;
   for (int d = 0; d < w; ++d) {
     const uint32_t rgb =
-        shot[size_t(top + h / 2) * size_t(shotW) + size_t(left + d)];
-    const int x = int(rgb >> 16) | int(rgb >> 12 & 0xF) << 8;
-    ASSERT_LT(x, 640) << "device column " << d << " shows 0x" << std::hex
-                      << rgb;
-    columns[x].push_back(d);
+        shot[size_t(middleRow) * size_t(shotW) + size_t(left + d)];
+    ASSERT_EQ(rowOf(rgb),
+              rowOf(shot[size_t(middleRow) * size_t(shotW) + size_t(left)]))
+        << "device column " << d << " shows 0x" << std::hex << rgb;
+    const int last = columns.empty() ? 0 : columns.rbegin()->first;
+    ASSERT_TRUE(columnOf(rgb) == last || columnOf(rgb) == last + 1)
+        << "device column " << d << " shows 0x" << std::hex << rgb;
+    columns[columnOf(rgb)].push_back(d);
   }
   for (int d = 0; d < h; ++d) {
     const uint32_t rgb =
-        shot[size_t(top + d) * size_t(shotW) + size_t(left + w / 2)];
-    const int y = int(rgb & 0xFF) | int(rgb >> 8 & 0xF) << 8;
-    ASSERT_LT(y, 480) << "device row " << d << " shows 0x" << std::hex << rgb;
-    rows[y].push_back(d);
+        shot[size_t(top + d) * size_t(shotW) + size_t(middleColumn)];
+    ASSERT_EQ(
+        columnOf(rgb),
+        columnOf(shot[size_t(top) * size_t(shotW) + size_t(middleColumn)]))
+        << "device row " << d << " shows 0x" << std::hex << rgb;
+    const int last = rows.empty() ? 0 : rows.rbegin()->first;
+    ASSERT_TRUE(rowOf(rgb) == last || rowOf(rgb) == last + 1)
+        << "device row " << d << " shows 0x" << std::hex << rgb;
+    rows[rowOf(rgb)].push_back(d);
   }
   ASSERT_EQ(columns.size(), 640u) << "columns not shown";
   ASSERT_EQ(rows.size(), 480u) << "rows not shown";
@@ -312,8 +328,8 @@ TEST(WebLayout, EveryLogicalColumnAndRowIsReachedWhereItIsShown) {
     return run.Page().WaitFor("window.reached.length >= " +
                               std::to_string(sent));
   };
-  const double middleY = (top + h / 2 + 0.5) / ratio;
-  const double middleX = (left + w / 2 + 0.5) / ratio;
+  const double middleY = (middleRow + 0.5) / ratio;
+  const double middleX = (middleColumn + 0.5) / ratio;
   for (const auto& [x, shownBy] : columns) {
     const int d = shownBy[shownBy.size() / 2];
     ASSERT_TRUE(move((left + d + 0.5) / ratio, middleY)) << "column " << x;

@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "platform/common/console_picture.h"
+#include "shell/intro_screen.h"
 #include "support/scripted/session.h"
+#include "web_about.h"
 
 namespace web {
 
@@ -82,6 +84,7 @@ uint32_t PictureHash(const e2e::Picture& picture,
 }  // namespace
 
 std::vector<uint32_t> ExpectedFrontPage() {
+  UseAboutLines(WebAboutLines);
   platform::ScriptedBackend backend;
   RunSession(backend);  // ends at the front page's wait for a key
   std::vector<uint32_t> rgb(size_t{platform::ConsolePictureWidth} *
@@ -107,7 +110,10 @@ bool KeyOpensTheScene(PageRun& run, std::string* why) {
 
 PageRun::PageRun(const BrowserOptions& options)
     : server_(std::make_unique<PageServer>(PageDir())),
-      browser_(std::make_unique<Browser>(options)) {}
+      browser_(std::make_unique<Browser>(options)) {
+  // The scripted runs the page is compared with show its front page.
+  UseAboutLines(WebAboutLines);
+}
 
 bool PageRun::Open(std::string* why) {
   if (access((PageDir() + "/mirolaz.wasm").c_str(), R_OK) != 0) {

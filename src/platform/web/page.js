@@ -177,7 +177,8 @@ var MirolazScreen = {
 
   ended: function (code) {
     this.say('The program has ended' + (code !== 0 ? ' (exit code ' + code + ')' : '') +
-             '. Press a key or click to start it again.');
+             (this.touch() ? '. Tap the picture to start it again.'
+                           : '. Press a key or click to start it again.'));
     MirolazWait.restartPending = true;
   },
 

@@ -9,8 +9,7 @@ const AboutLines WebAboutLines = [] {
       "install. Comments are very welcome through the project. If you like";
   lines[13] =
       "the game, share it with a friend, who may well enjoy it as much.";
-  lines[16] =
-      "               Source, licence and notices: linked from the page";
-  lines[17] = "               MIT licence; fonts: in the notices";
+  lines[16] = "               Licence and notices: linked from this page";
+  lines[17] = "               MIT licence; source from the project";
   return lines;
 }();

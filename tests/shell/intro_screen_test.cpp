@@ -93,8 +93,8 @@ TEST(AboutText, EachPageSaysWhereTheProgramRuns) {
        {"C++20", "SDL2", "Linux", "mouse", "man mirolaz", "NOTICES.md"},
        {"browser"}},
       {AboutPages[1],
-       {"C++20", "browser", "mouse or a touch screen", "Source", "licence",
-        "notices"},
+       {"C++20", "browser", "mouse or a touch screen", "source", "Licence",
+        "notices: linked from this page"},
        {"Linux", "SDL", "man mirolaz", "README.md", "NOTICES.md"}},
   };
   for (const auto& c : cases) {

@@ -78,6 +78,7 @@ class CountingBackend : public platform::Backend {
     real_->SpeakerTone(hz, at);
   }
   void SpeakerHold(uint64_t until) override { real_->SpeakerHold(until); }
+  uint64_t SpeakerLatency() override { return real_->SpeakerLatency(); }
 
   int64_t presents = 0;
 

@@ -7,6 +7,7 @@
 #include "platform/framebuffer.h"
 #include "platform/input.h"
 #include "platform/present.h"
+#include "platform/program_time.h"
 
 namespace platform {
 
@@ -36,6 +37,7 @@ void ResetPlatform() {
   ResetInput();
   ResetPresent();
   ResetGraphics();
+  ResetProgramTime();
 }
 
 void SetBackend(Backend* backend) {

@@ -80,10 +80,14 @@ class Backend {
   virtual void Present(const uint8_t* pixels, const uint32_t* rgb) = 0;
   virtual void SetCursorVisible(bool visible) = 0;
 
-  // Speaker: the square wave changes to hz (0: off) at the given time.
-  // SpeakerHold says the tone will not change before the given time.
+  // Speaker: the square wave changes to hz (0: off) at the given time, on
+  // the clock of Now() but up to a few hundred milliseconds ahead of it
+  // (the program's own time). SpeakerHold says the tone will not change
+  // before the given time. SpeakerLatency: how long after its time a
+  // change leaves the sound device, while one is in use (else 0).
   virtual void SpeakerTone(uint16_t hz, uint64_t at) = 0;
   virtual void SpeakerHold(uint64_t until) = 0;
+  virtual uint64_t SpeakerLatency() = 0;
 };
 
 // The backend in use; set once by the program's entry (or a test). Setting

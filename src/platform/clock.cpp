@@ -1,19 +1,81 @@
-// Delay: what was drawn is shown first, then the time passes.
+// Program time and Delay. Delay shows what was drawn first (a picture is
+// shown at the program time it was drawn at), then moves program time on.
 #include "platform/backend.h"
 #include "platform/crt.h"
 #include "platform/input.h"
 #include "platform/present.h"
+#include "platform/program_time.h"
+
+namespace platform {
+
+namespace {
+
+struct ProgramClock {
+  uint64_t now = 0;
+  bool soundOn = false;
+  uint64_t soundEnded = 0;  // program time the last sound ended
+  bool heard = false;       // a sound was made at all
+};
+ProgramClock clock;
+
+void WaitFor(uint64_t until) {
+  Backend& backend = TheBackend();
+  if (backend.Now() < until) backend.SleepUntil(until);
+}
+
+}  // namespace
+
+uint64_t ProgramNow() {
+  return clock.now;
+}
+
+void AdvanceProgramTime(uint64_t micros) {
+  Backend& backend = TheBackend();
+  clock.now += micros;
+  // The speaker knows its tone up to here.
+  backend.SpeakerHold(clock.now);
+  // A long Delay with nothing after it to wait for simply sleeps.
+  if (clock.now > backend.Now() + AheadBound) backend.SleepUntil(clock.now);
+}
+
+void NoteSpeaker(bool on, uint64_t at) {
+  if (clock.soundOn && !on) clock.soundEnded = at;
+  if (on) clock.heard = true;
+  clock.soundOn = on;
+}
+
+void WaitUntilShowable() {
+  uint64_t until = clock.now;
+  if (clock.heard) {
+    const uint64_t latency = TheBackend().SpeakerLatency();
+    if (clock.soundOn) {
+      until += latency;
+    } else if (clock.soundEnded + latency > until) {
+      until = clock.soundEnded + latency;
+    }
+  }
+  WaitFor(until);
+}
+
+void WaitUntilInputTime() {
+  WaitFor(clock.now);
+  CatchUpWithRealTime();
+}
+
+void CatchUpWithRealTime() {
+  const uint64_t real = TheBackend().Now();
+  if (real > clock.now) clock.now = real;
+}
+
+void ResetProgramTime() {
+  clock = ProgramClock{};
+  clock.now = TheBackend().Now();
+}
+
+}  // namespace platform
 
 void Delay(uint16_t ms) {
-  platform::Backend& backend = platform::TheBackend();
-  // The end is fixed first, so the time the picture takes to show is part
-  // of the delay, not added to it.
-  uint64_t until = backend.Now() + uint64_t{ms} * 1000;
-  // The speaker cannot change while the program sleeps: its sound up to
-  // the end is queued before the picture is shown, as showing it waits on
-  // the display.
-  backend.SpeakerHold(until);
   platform::ShowDrawing(platform::Moment::Waiting);
-  backend.SleepUntil(until);
+  platform::AdvanceProgramTime(uint64_t{ms} * 1000);
   platform::NoteSleep();
 }

@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/mouse_driver.h"
 #include "platform/present.h"
+#include "platform/program_time.h"
 
 namespace platform {
 
@@ -21,6 +22,8 @@ void ReadMouse(Registers& regs) {
 }
 
 void SetCursor(bool shown) {
+  // The cursor is part of the picture: it changes when program time says.
+  WaitUntilShowable();
   if (shown) ShowDrawing(Moment::CursorShown);
   TheBackend().SetCursorVisible(shown);
 }
@@ -58,6 +61,8 @@ void Intr(uint8_t intNo, Registers& regs) {
 
 void GetTime(uint16_t& hour, uint16_t& minute, uint16_t& second,
              uint16_t& sec100) {
+  // Read for what is shown: at the moment it is shown.
+  platform::WaitUntilShowable();
   platform::TimeOfDay now = platform::TheBackend().LocalTime();
   hour = now.hour;
   minute = now.minute;

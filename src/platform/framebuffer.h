@@ -18,6 +18,8 @@ bool GraphicsActive();
 // Hands the picture to the backend if anything was drawn since the last
 // time; called whenever the program waits.
 void PresentIfChanged();
+// Something was drawn that PresentIfChanged would hand on.
+bool DrawingPending();
 
 // Back to the state before InitGraph: no graphics, default settings.
 void ResetGraphics();

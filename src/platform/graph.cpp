@@ -458,8 +458,12 @@ bool GraphicsActive() {
   return graphics.active;
 }
 
+bool DrawingPending() {
+  return graphics.active && graphics.changed;
+}
+
 void PresentIfChanged() {
-  if (!graphics.active || !graphics.changed) return;
+  if (!DrawingPending()) return;
   uint32_t rgb[16];
   PaletteRgb(rgb);
   TheBackend().Present(Pixels(), rgb);

@@ -5,6 +5,7 @@
 
 #include "platform/mouse_driver.h"
 #include "platform/present.h"
+#include "platform/program_time.h"
 
 namespace platform {
 
@@ -118,6 +119,7 @@ void WaitIfIdle(Poll poll) {
   ShowDrawing(Moment::Waiting);
   // The pass of the loop that read the mouse has gone by.
   if (poll == Poll::Keyboard) TakeHeldKey();
+  WaitUntilInputTime();
   PumpInput();
   bool idle = false;
   if (poll == Poll::Keyboard) {
@@ -129,6 +131,7 @@ void WaitIfIdle(Poll poll) {
   }
   if (idle) {
     TheBackend().WaitForEvent(0);
+    CatchUpWithRealTime();
     PumpInput();
   }
   if (poll == Poll::Keyboard) {
@@ -149,6 +152,7 @@ bool KeyQueueEmpty() {
 
 void WaitForKey() {
   ShowDrawing(Moment::Waiting);
+  WaitUntilInputTime();
   PumpInput();
   while (input.keys.empty()) {
     // A read that waits for a key takes one kept back at once.
@@ -156,6 +160,7 @@ void WaitForKey() {
       TakeHeldKey();
     } else {
       TheBackend().WaitForEvent(0);
+      CatchUpWithRealTime();
     }
     PumpInput();
   }

@@ -1,9 +1,11 @@
 #include "platform/present.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/backend.h"
 #include "platform/framebuffer.h"
+#include "platform/program_time.h"
 
 namespace platform {
 
@@ -20,9 +22,17 @@ PresentState present;
 }  // namespace
 
 void ShowDrawing(Moment moment) {
-  uint64_t now = TheBackend().Now();
+  // Frames are counted in program time while it runs ahead (a cue's
+  // Delays), in real time while drawing lets real time pass it (a
+  // scramble's turns take real time while program time stands still).
+  auto Now = [] { return std::max(TheBackend().Now(), ProgramNow()); };
+  uint64_t now = Now();
   if (moment == Moment::Waiting || !present.shownOnce ||
       now - present.lastShown >= FrameMicros) {
+    if (DrawingPending()) {
+      WaitUntilShowable();
+      now = Now();
+    }
     PresentIfChanged();
     present.lastShown = now;
     present.shownOnce = true;

@@ -1,20 +1,26 @@
-// The PC speaker: each change is stamped with the moment it was made.
+// The PC speaker: each change is stamped with the program time it was
+// made at, so it sounds at its place however the program is woken.
 #include "platform/backend.h"
 #include "platform/crt.h"
+#include "platform/program_time.h"
 
 namespace {
 // The speaker's divider cannot make tones this low; the old library left
 // the speaker alone for them.
 constexpr uint16_t LowestTone = 19;
+
+void Change(uint16_t hz) {
+  const uint64_t at = platform::ProgramNow();
+  platform::NoteSpeaker(hz != 0, at);
+  platform::TheBackend().SpeakerTone(hz, at);
+}
 }  // namespace
 
 void Sound(uint16_t hz) {
   if (hz < LowestTone) return;
-  platform::Backend& backend = platform::TheBackend();
-  backend.SpeakerTone(hz, backend.Now());
+  Change(hz);
 }
 
 void NoSound() {
-  platform::Backend& backend = platform::TheBackend();
-  backend.SpeakerTone(0, backend.Now());
+  Change(0);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/crt.h"
+#include "platform/program_time.h"
 #include "platform/scripted/scripted_backend.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST(SoundCueTest, EachCuePlaysItsTonesAtTheirTimes) {
     Delay(5);
     if (c.toneRunning) Sound(440);
     const size_t before = backend.SpeakerLog().size();
-    const uint64_t start = backend.Now();
+    const uint64_t start = platform::ProgramNow();
     PlaySoundCue(c.cue);
     const std::string name =
         "cue " + std::to_string(c.cue) + (c.toneRunning ? " over a tone" : "");
@@ -68,7 +69,7 @@ TEST(SoundCueTest, EachCuePlaysItsTonesAtTheirTimes) {
       EXPECT_EQ(log[k].at - start, c.tones[k].afterMicros)
           << name << ", change " << k;
     }
-    EXPECT_EQ(backend.Now() - start, c.lengthMicros) << name;
+    EXPECT_EQ(platform::ProgramNow() - start, c.lengthMicros) << name;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/crt.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
+#include "platform/program_time.h"
 #include "platform/scripted/scripted_backend.h"
 #include "platform/system.h"
 #include "support/scripted/observing_backend.h"
@@ -63,12 +64,14 @@ TEST(Runtime, HaltUnwindsWithItsCode) {
   }
 }
 
-TEST(Runtime, DelayAdvancesTheClock) {
+TEST(Runtime, DelayAdvancesProgramTimeAndTheClockReadWaitsForIt) {
   ScriptedBackend backend(ScriptedBackend::Options{.start = {23, 59, 59, 90}});
   Delay(250);
-  EXPECT_EQ(backend.NowMs(), 250u);
+  EXPECT_EQ(platform::ProgramNow(), 250000u);
+  EXPECT_EQ(backend.NowMs(), 0u) << "a Delay alone sleeps";
   uint16_t h, m, s, c;
   GetTime(h, m, s, c);
+  EXPECT_EQ(backend.NowMs(), 250u);
   EXPECT_EQ(h, 0);  // past midnight
   EXPECT_EQ(m, 0);
   EXPECT_EQ(s, 0);
@@ -118,6 +121,8 @@ TEST(Runtime, ADelayIncludesTheTimeThePictureTakesToShow) {
   uint64_t start = backend.NowMs();
   Delay(30);
   EXPECT_EQ(backend.PresentCount(), 1);
+  uint16_t h, m, s, c;
+  GetTime(h, m, s, c);  // waits for the program's time
   EXPECT_EQ(backend.NowMs() - start, 30u);
   CloseGraph();
 }

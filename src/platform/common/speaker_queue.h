@@ -59,6 +59,7 @@ class SpeakerQueue {
   // When Pump must run next; 0: not at all.
   uint64_t WakeTime(uint64_t now) const;
   void Close();
+  uint64_t Latency() const { return open_ ? Lead : 0; }
 
  private:
   bool Open(uint64_t now);

@@ -82,6 +82,7 @@ class ScriptedBackend : public Backend {
   void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
   void SpeakerTone(uint16_t hz, uint64_t at) override;
   void SpeakerHold(uint64_t) override {}
+  uint64_t SpeakerLatency() override { return 0; }
 
  private:
   struct Timed {

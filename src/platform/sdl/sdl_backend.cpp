@@ -252,4 +252,8 @@ void SdlBackend::SpeakerHold(uint64_t until) {
   speaker_.Hold(until);
 }
 
+uint64_t SdlBackend::SpeakerLatency() {
+  return speaker_.Latency();
+}
+
 }  // namespace platform

@@ -46,6 +46,7 @@ class SdlBackend : public Backend {
 
   void SpeakerTone(uint16_t hz, uint64_t at) override;
   void SpeakerHold(uint64_t until) override;
+  uint64_t SpeakerLatency() override;
 
  private:
   // Takes what has arrived: from the window while it is open, else from

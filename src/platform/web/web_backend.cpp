@@ -212,6 +212,10 @@ void WebBackend::SpeakerTone(uint16_t hz, uint64_t at) {
   mirolaz_web_tone(hz, static_cast<double>(at) / 1000.0 + clockStartMs);
 }
 
+uint64_t WebBackend::SpeakerLatency() {
+  return 0;
+}
+
 void WebBackend::Key(char32_t typed, int modifiers) {
   keyCode_[sizeof keyCode_ - 1] = 0;
   InputEvent event;

@@ -43,6 +43,7 @@ class WebBackend : public Backend {
 
   void SpeakerTone(uint16_t hz, uint64_t at) override;
   void SpeakerHold(uint64_t) override {}
+  uint64_t SpeakerLatency() override;
 
   // The page's input, as it arrives (a key's code where the page wrote
   // it).

@@ -32,10 +32,13 @@ uint64_t ProgramNow() {
 void AdvanceProgramTime(uint64_t micros) {
   Backend& backend = TheBackend();
   clock.now += micros;
-  // The speaker knows its tone up to here.
-  backend.SpeakerHold(clock.now);
-  // A long Delay with nothing after it to wait for simply sleeps.
-  if (clock.now > backend.Now() + AheadBound) backend.SleepUntil(clock.now);
+  // Past the bound the program sleeps until it is half the bound ahead:
+  // the speaker keeps that much queued through a late wake-up, and a run
+  // of short Delays sleeps once each half bound, not at each one. A long
+  // Delay with nothing after it simply sleeps.
+  if (clock.now > backend.Now() + AheadBound) {
+    backend.SleepUntil(clock.now - AheadBound / 2);
+  }
 }
 
 void NoteSpeaker(bool on, uint64_t at) {
@@ -75,7 +78,11 @@ void ResetProgramTime() {
 }  // namespace platform
 
 void Delay(uint16_t ms) {
+  const uint64_t micros = uint64_t{ms} * 1000;
+  // The tone cannot change before the Delay ends: the speaker knows that
+  // before the picture is shown, as showing it may wait on the display.
+  platform::TheBackend().SpeakerHold(platform::ProgramNow() + micros);
   platform::ShowDrawing(platform::Moment::Waiting);
-  platform::AdvanceProgramTime(uint64_t{ms} * 1000);
+  platform::AdvanceProgramTime(micros);
   platform::NoteSleep();
 }

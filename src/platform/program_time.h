@@ -6,7 +6,8 @@
 // before input is read, before the clock is read for what is shown.
 //
 // Program time never runs more than AheadBound ahead of real time (a
-// Delay that would take it further sleeps), and it does not drift behind:
+// Delay that would take it further sleeps until it is half that ahead),
+// and it does not drift behind:
 // a late wake-up shortens the next wait instead of stretching the
 // program. Input is read in real time, so reading it brings program time
 // up to the real time when that is later.
@@ -21,7 +22,7 @@ constexpr uint64_t AheadBound = 250000;  // microseconds
 
 uint64_t ProgramNow();
 
-// Delay: program time moves on by micros.
+// Program time moves on by micros (Delay, after telling the speaker).
 void AdvanceProgramTime(uint64_t micros);
 
 // The speaker changed at program time `at`: on (a tone) or off.

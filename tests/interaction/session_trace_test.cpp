@@ -17,8 +17,8 @@
 #include "interaction/random_input.h"
 #include "platform/framebuffer.h"
 #include "platform/scripted/scripted_backend.h"
-#include "support/program_globals.h"
-#include "support/session.h"
+#include "shell/startup.h"
+#include "support/scripted/session.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ class SessionTrace : public testing::TestWithParam<uint32_t> {};
 TEST_P(SessionTrace, IsEventForEventTheOneKept) {
   constexpr int Inputs = 300;
   const uint32_t seed = GetParam();
-  ResetProgramGlobals();
+  ResetToFreshProcess();
   TracingBackend backend(TracingBackend::Options{
       .start = {static_cast<uint16_t>(seed % 24), 59, 40, 0}});
   probe::RandomInput input(seed);

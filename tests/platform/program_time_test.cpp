@@ -86,11 +86,10 @@ TEST(ProgramTime, NeverRunsFurtherAheadThanItsBound) {
     }
     EXPECT_EQ(ProgramNow(),
               uint64_t{c.ms} * Ms * static_cast<uint64_t>(c.count));
-    // Each sleep is as long as the bound allows, not one per Delay.
-    EXPECT_LE(backend.sleeps.size(), uint64_t{c.ms} * Ms *
-                                             static_cast<uint64_t>(c.count) /
-                                             platform::AheadBound +
-                                         1);
+    // Past the bound a sleep takes it back to half the bound ahead: one
+    // sleep each half bound at most, not one per Delay.
+    const uint64_t total = uint64_t{c.ms} * Ms * static_cast<uint64_t>(c.count);
+    EXPECT_LE(backend.sleeps.size(), total / (platform::AheadBound / 2) + 1);
   }
 }
 

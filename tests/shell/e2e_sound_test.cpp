@@ -2,6 +2,7 @@
 // speaker played, measured from the samples.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -18,7 +19,7 @@ namespace {
 // The speaker opens SDL audio as signed 16-bit mono samples at 48000 Hz,
 // allowing no changes, and the disk driver writes them just so, with no
 // header.
-constexpr AudioLayout SpeakerLayout = {SampleFormat::S16, 1, 48000};
+constexpr AudioLayout SpeakerLayout = {SampleFormat::S16, 1, SpeakerRate};
 
 // Keeps the samples for a look when MIROLAZ_E2E_ARTIFACTS names a
 // directory; returns a line saying where, or nothing.
@@ -30,14 +31,6 @@ std::string KeepSamples(const std::string& path) {
   std::filesystem::copy_file(
       path, kept, std::filesystem::copy_options::overwrite_existing, error);
   return error ? "" : "\nsamples kept as " + kept;
-}
-
-std::string Describe(const std::vector<Tone>& tones) {
-  std::ostringstream out;
-  for (const Tone& t : tones) {
-    out << t.hz << " Hz for " << t.ms << " ms; ";
-  }
-  return out.str();
 }
 
 TEST(E2eSound, ATurnSweepsUpAMissFallsInFourTonesAndSoundOffIsSilent) {
@@ -79,45 +72,29 @@ TEST(E2eSound, ATurnSweepsUpAMissFallsInFourTonesAndSoundOffIsSilent) {
       << "sounds found: " << found.str() << "in " << audio.samples.size()
       << " samples" << KeepSamples(run.AudioFile());
 
-  // The sweep: 91 steps of at least 2 ms from 10 to 100 Hz, of which those
-  // up to 18 Hz leave the speaker silent, so at least 164 ms are heard; a
-  // busy machine sleeps a little longer, and the speaker follows the real
-  // time of each step.
-  const Span& sweep = sounds[0];
-  const double sweepMs = sweep.Ms(audio.rate);
-  EXPECT_GT(sweepMs, 155);
-  EXPECT_LT(sweepMs, 400) << "far longer than 82 steps of 2 ms";
-  const std::vector<size_t> half = HalfPeriods(audio, sweep);
-  ASSERT_GE(half.size(), 12u) << "too few zero crossings in the sweep";
-  const double firstHz = audio.rate / (2.0 * static_cast<double>(half.front()));
-  const double lastHz = audio.rate / (2.0 * static_cast<double>(half.back()));
-  EXPECT_GT(firstHz, 15);
-  EXPECT_LT(firstHz, 45);
-  EXPECT_GT(lastHz, 75);
-  EXPECT_LT(lastHz, 110);
-  for (size_t i = 1; i < half.size(); ++i) {
-    EXPECT_LE(half[i], half[i - 1] + half[i - 1] / 20 + 2)
-        << "the sweep falls at half period " << i;
-  }
-  // A square wave rising evenly from 19 to 100 Hz changes its sign
-  // 2 x (19 + ... + 100) = 9758 times per second of step length, that is
-  // 0.119 times per millisecond of sweep.
-  const double changes = static_cast<double>(half.size() + 1);
-  EXPECT_NEAR(changes, 0.119 * sweepMs, 3.5)
-      << "sign changes for a sweep of " << sweepMs << " ms";
-
-  // The miss: 400, 300, 200 and 100 Hz for 30 ms each.
-  const Span& miss = sounds[1];
-  EXPECT_GT(miss.Ms(audio.rate), 115);
-  EXPECT_LT(miss.Ms(audio.rate), 300) << "far longer than four of 30 ms";
-  const std::vector<Tone> tones = SplitTones(audio, miss);
-  ASSERT_EQ(tones.size(), 4u) << Describe(tones);
-  const double hz[] = {400, 300, 200, 100};
-  for (size_t i = 0; i < 4; ++i) {
-    EXPECT_NEAR(tones[i].hz, hz[i], hz[i] * 0.05) << Describe(tones);
-    // Whole half periods only: up to one period of the tone goes uncounted.
-    EXPECT_GT(tones[i].ms, 30 - 1000 / hz[i] - 1) << Describe(tones);
-    EXPECT_LT(tones[i].ms, 75) << Describe(tones);
+  // Each cue exactly as stamped: the wave made at once from the program's
+  // changes, sample for sample. The sweep's 91 steps of 2 ms are 96
+  // samples each; those up to 18 Hz leave the speaker silent, so the 82
+  // heard last 164 ms, and the 100 Hz step ends 182 ms after the first.
+  const std::vector<int16_t> sweep = StampedSamples(SweepStamps());
+  EXPECT_EQ(sweep.size(), 82u * 96);
+  EXPECT_EQ(DifferenceFrom(audio, sounds[0], sweep), "")
+      << "the sweep is not as stamped; " << found.str()
+      << KeepSamples(run.AudioFile());
+  // The miss is four tones of 30 ms, 1440 samples each. The status line is
+  // shown cleared during its first tone: a display busy for longer than
+  // the speaker has queued (on a loaded machine) holds the program up,
+  // and the speaker holds that tone on until the next change comes.
+  const size_t missSamples = 4 * 1440;
+  const size_t heard = sounds[1].end - sounds[1].begin;
+  const size_t held = heard > missSamples ? heard - missSamples : 0;
+  EXPECT_LT(held, 48u * 50) << "the first miss tone held over 50 ms longer";
+  EXPECT_EQ(
+      DifferenceFrom(audio, sounds[1], StampedSamples(MissStamps(), held)), "")
+      << "the miss is not as stamped, its first tone held " << held
+      << " samples longer; " << found.str() << KeepSamples(run.AudioFile());
+  if (held > 0) {
+    std::printf("the first miss tone was held %zu samples longer\n", held);
   }
 }
 

@@ -8,8 +8,6 @@ namespace platform {
 
 namespace {
 
-constexpr uint64_t DryQueue = 1000;
-constexpr uint64_t FeedInterval = 5000;   // a tone left on while waiting
 constexpr uint64_t QuietClose = 5000000;  // device let go after 5 s quiet
 
 }  // namespace
@@ -26,74 +24,100 @@ bool SpeakerQueue::Open(uint64_t now) {
   // A machine without sound is asked again only after a quiet while, not
   // at every step of a sweep.
   if (now < retryAt_) return false;
-  open_ = output_.Open(SampleRate, PeriodSamples);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wave_ = SpeakerWave(SampleRate, Amplitude);
+    known_ = 0;
+  }
+  open_ = output_.Open(
+      SampleRate, PeriodSamples,
+      [this](int16_t* samples, size_t count) { Fill(samples, count); });
   if (!open_) retryAt_ = now + QuietClose;
   return open_;
 }
 
 void SpeakerQueue::Close() {
   if (!open_) return;
+  // Not under the lock: closing waits for a fill that may be waiting for
+  // it.
   output_.Close();
   open_ = false;
-  wave_ = SpeakerWave(SampleRate, Amplitude);
+  toneOn_ = false;
 }
 
-uint64_t SpeakerQueue::QueuedMicros() const {
-  return output_.Queued() * MicrosPerSecond / SampleRate;
-}
-
-void SpeakerQueue::Queue(uint64_t until, uint64_t lead) {
-  // A device that has run dry (the program was held up) gets a lead of
-  // silence first, so that the wave plays on unbroken from there.
-  if (lead == 0 && !wave_.Silent() && QueuedMicros() < DryQueue) lead = Lead;
-  samples_.assign(static_cast<size_t>(lead * SampleRate / MicrosPerSecond), 0);
-  wave_.Render(until, samples_);
-  if (samples_.empty()) return;
-  output_.Queue(samples_.data(), samples_.size());
+uint64_t SpeakerQueue::Latency() const {
+  if (!open_) return 0;
+  // A sample is made between a lead and a lead less a period after its
+  // time: half a period less than the lead on average.
+  return Lead - PeriodMicros / 2 + output_.BufferMicros();
 }
 
 void SpeakerQueue::Tone(uint16_t hz, uint64_t at) {
-  if (hz != 0 && !open_) {
-    if (!Open(at)) return;
-    // Opening a device takes time (tens of milliseconds with a sound
-    // server): the tone starts when the device is there, or it would
-    // sound longer by the opening time.
-    at = std::max(at, now_());
-  }
+  // Opening a device takes time (tens of milliseconds with a sound
+  // server); the cue's first change then comes late to the device, which
+  // starts the wave there and keeps the cue whole.
+  if (hz != 0 && !open_ && !Open(at)) return;
   if (!open_) return;
-  uint64_t lead = 0;
-  if (hz != 0 && wave_.Silent()) {
-    uint64_t queued = QueuedMicros();
-    if (queued < Lead) {
-      // The device is close to what was queued before: the wave begins
-      // again at this tone, the lead ahead of the device, instead of
-      // making up the quiet time.
-      wave_.Start(at);
-      lead = Lead - queued;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (wave_.Tone() == 0) {
+      uint64_t pending = 0;
+      // Silence so far and nothing queued: a change stamped before the
+      // wave made is where the wave picks up, not cut short at its start.
+      if (!wave_.NextChange(pending) && at < wave_.Time()) wave_.Start(at);
     }
+    wave_.Change(hz, at);
+    known_ = std::max(known_, at);
   }
-  wave_.Change(hz, at);
-  Queue(at, lead);
+  toneOn_ = hz != 0;
   if (hz == 0) quietSince_ = at;
 }
 
 void SpeakerQueue::Hold(uint64_t until) {
-  if (!open_ || wave_.Silent()) return;
-  Queue(until, 0);
+  if (!open_) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  known_ = std::max(known_, until);
+}
+
+void SpeakerQueue::Waiting(bool waiting) {
+  waiting_.store(waiting, std::memory_order_relaxed);
+}
+
+void SpeakerQueue::Fill(int16_t* samples, size_t count) {
+  const uint64_t now = now_();
+  std::lock_guard<std::mutex> lock(mutex_);
+  // In silence the wave is free to follow the clock, a lead behind it; a
+  // change already due starts it at once.
+  if (wave_.Tone() == 0) {
+    const uint64_t trailing = now > Lead ? now - Lead : 0;
+    uint64_t next = 0;
+    wave_.Start(wave_.NextChange(next) && next < trailing ? next : trailing);
+  }
+  // A tone is played only as far as the program has said it lasts while
+  // the program runs: held up between two changes, it holds the tone on
+  // instead of letting the next change come late and cut a step short.
+  size_t known = count;
+  if (!waiting_.load(std::memory_order_relaxed)) {
+    known = static_cast<size_t>(
+        std::min<uint64_t>(count, wave_.SamplesBefore(known_)));
+  }
+  wave_.Render(known, samples);
+  if (known < count) {
+    if (wave_.Tone() != 0) {
+      wave_.Stretch(count - known, samples + known);
+    } else {
+      wave_.Render(count - known, samples + known);
+    }
+  }
 }
 
 void SpeakerQueue::Pump(uint64_t now) {
-  if (!open_) return;
-  if (!wave_.Silent()) {
-    Queue(now, 0);
-    return;
-  }
+  if (!open_ || toneOn_) return;
   if (now >= quietSince_ + Lead + QuietClose) Close();
 }
 
-uint64_t SpeakerQueue::WakeTime(uint64_t now) const {
-  if (!open_) return 0;
-  if (!wave_.Silent()) return now + FeedInterval;
+uint64_t SpeakerQueue::WakeTime(uint64_t) const {
+  if (!open_ || toneOn_) return 0;
   return quietSince_ + Lead + QuietClose;
 }
 

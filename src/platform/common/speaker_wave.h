@@ -5,6 +5,7 @@
 // will not change before.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -24,6 +25,15 @@ class SpeakerWave {
   // Appends the samples from the next one up to the one that `until` falls
   // in, that one excluded.
   void Render(uint64_t until, std::vector<int16_t>& out);
+  // Makes the next `count` samples.
+  void Render(size_t count, int16_t* out);
+  // Makes `count` more samples of the tone at the next sample while time
+  // stands still: every change not yet taken comes that much later.
+  void Stretch(size_t count, int16_t* out);
+  // How many samples lie before the one that `time` falls in.
+  uint64_t SamplesBefore(uint64_t time) const;
+  // The time of the first change not yet taken; false: none.
+  bool NextChange(uint64_t& at) const;
 
   // Time of the next sample.
   uint64_t Time() const;
@@ -39,12 +49,14 @@ class SpeakerWave {
   };
   uint64_t SampleAt(uint64_t time) const;
   void Apply(uint16_t hz);
+  void Emit(size_t count, int16_t* out);
   void TakeDueChanges();
 
   int rate_;
   int16_t amplitude_;
-  uint64_t origin_ = 0;  // time of sample 0
-  uint64_t next_ = 0;    // index of the next sample
+  uint64_t origin_ = 0;     // time of sample 0
+  uint64_t next_ = 0;       // index of the next sample
+  uint64_t stretched_ = 0;  // samples made while time stood still
   uint16_t hz_ = 0;
   uint32_t phase_ = 0;  // a full period is 2^32
   uint32_t step_ = 0;   // phase advance per sample

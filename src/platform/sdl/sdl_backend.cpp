@@ -184,6 +184,12 @@ bool SdlBackend::PollEvent(InputEvent& event) {
 }
 
 void SdlBackend::WaitForEvent(uint64_t deadline) {
+  speaker_.Waiting(true);
+  WaitForInput(deadline);
+  speaker_.Waiting(false);
+}
+
+void SdlBackend::WaitForInput(uint64_t deadline) {
   for (;;) {
     if (!pending_.empty()) return;
     Gather();

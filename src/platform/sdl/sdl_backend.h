@@ -55,6 +55,7 @@ class SdlBackend : public Backend {
   // Carries out a stop that waited for the window to leave full screen,
   // and takes full screen back once the program is continued.
   void StopIfAsked();
+  void WaitForInput(uint64_t deadline);
 
   Terminal terminal_;
   SdlVideo video_;

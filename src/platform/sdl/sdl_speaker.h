@@ -1,6 +1,7 @@
 // The sound device for the speaker: SDL audio, brought up only while the
-// device is open. With SDL's audio system up, its ALSA driver looks for
-// new devices ten times a second; down, nothing of it wakes.
+// device is open, whose thread asks for each period of samples. With
+// SDL's audio system up, its ALSA driver looks for new devices ten times
+// a second; down, nothing of it wakes.
 #pragma once
 
 #include <cstddef>
@@ -17,15 +18,17 @@ class SdlAudioOutput final : public AudioOutput {
   SdlAudioOutput(const SdlAudioOutput&) = delete;
   SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
-  bool Open(int sampleRate, int periodSamples) override;
+  bool Open(int sampleRate, int periodSamples, Fill fill) override;
   void Close() override;
-  void Queue(const int16_t* samples, size_t count) override;
-  size_t Queued() const override;
+  uint64_t BufferMicros() const override { return bufferMicros_; }
 
  private:
+  static void Callback(void* self, uint8_t* stream, int length);
   void QuitAudio();
 
   uint32_t device_ = 0;
+  Fill fill_;
+  uint64_t bufferMicros_ = 0;
 };
 
 }  // namespace platform

@@ -1,9 +1,12 @@
 #include "support/scripted/sound_analysis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include "platform/common/speaker_wave.h"
 
 namespace e2e {
 
@@ -127,6 +130,48 @@ std::vector<Tone> SplitTones(const Audio& audio, const Span& span,
   }
   close();
   return tones;
+}
+
+Stamps SweepStamps() {
+  Stamps changes;
+  for (uint16_t hz = 19; hz <= 100; ++hz) {
+    changes.emplace_back(hz, (hz - 19) * 2000u);
+  }
+  changes.emplace_back(0, 82 * 2000u);
+  return changes;
+}
+
+Stamps MissStamps() {
+  return {{400, 0}, {300, 30000}, {200, 60000}, {100, 90000}, {0, 120000}};
+}
+
+std::vector<int16_t> StampedSamples(const Stamps& cue, size_t heldLonger) {
+  platform::SpeakerWave wave(SpeakerRate, SpeakerAmplitude);
+  wave.Start(0);
+  for (const auto& [hz, at] : cue) wave.Change(hz, at);
+  std::vector<int16_t> samples;
+  if (cue.size() > 1) wave.Render(cue[1].second, samples);
+  samples.resize(samples.size() + heldLonger);
+  wave.Stretch(heldLonger, samples.data() + samples.size() - heldLonger);
+  wave.Render(cue.back().second, samples);
+  return samples;
+}
+
+std::string DifferenceFrom(const Audio& audio, const Span& span,
+                           const std::vector<int16_t>& samples) {
+  const size_t played = span.end - span.begin;
+  for (size_t i = 0; i < std::min(played, samples.size()); ++i) {
+    const long got = std::lround(audio.samples[span.begin + i] * 32768);
+    if (got != samples[i]) {
+      return "sample " + std::to_string(i) + " is " + std::to_string(got) +
+             ", not " + std::to_string(samples[i]);
+    }
+  }
+  if (played != samples.size()) {
+    return std::to_string(played) + " samples, not " +
+           std::to_string(samples.size());
+  }
+  return "";
 }
 
 }  // namespace e2e

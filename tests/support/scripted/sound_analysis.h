@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -53,5 +54,27 @@ struct Tone {
 };
 std::vector<Tone> SplitTones(const Audio& audio, const Span& span,
                              double tolerance = 0.1);
+
+// The speaker as the program opens it: 16-bit mono at 48000 Hz, its
+// square wave at this level.
+constexpr int SpeakerRate = 48000;
+constexpr int16_t SpeakerAmplitude = 5000;
+
+// A cue's tone changes: frequency (0: off) and microseconds after the
+// first. The sweep's steps up to 18 Hz leave the speaker silent: it is
+// heard from 19 Hz on, 82 steps of 2 ms.
+using Stamps = std::vector<std::pair<uint16_t, uint64_t>>;
+Stamps SweepStamps();
+Stamps MissStamps();
+
+// A cue's samples as the speaker's wave makes them from its stamps in one
+// go, from the first change to the last; its first tone held that many
+// samples longer, as the speaker holds a tone while the program that is
+// to change it is held up (showing a picture on a busy display, say).
+std::vector<int16_t> StampedSamples(const Stamps& cue, size_t heldLonger = 0);
+
+// Empty when the span's samples are exactly those; else where they differ.
+std::string DifferenceFrom(const Audio& audio, const Span& span,
+                           const std::vector<int16_t>& samples);
 
 }  // namespace e2e

@@ -3,8 +3,10 @@
 // to 20 ms late at random. The cues still come out exactly as stamped, and
 // program time never runs further ahead of the real clock than its bound.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,7 +16,6 @@
 #include "platform/program_time.h"
 #include "platform/sdl/sdl_backend.h"
 #include "support/scripted/sound_analysis.h"
-#include "support/real_run/e2e_process.h"
 
 namespace {
 
@@ -54,8 +55,10 @@ void Play(const e2e::Stamps& cue, uint16_t silentSteps, uint16_t stepMs) {
 }
 
 TEST(SdlSpeaker, CuesOfAStarvedProgramComeOutAsStamped) {
-  e2e::TempDir dir;
-  const std::string file = dir.File("speaker.raw");
+  const std::string file =
+      (std::filesystem::temp_directory_path() /
+       ("mirolaz-speaker-" + std::to_string(getpid()) + ".raw"))
+          .string();
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   constexpr int Rounds = 6;
@@ -72,6 +75,10 @@ TEST(SdlSpeaker, CuesOfAStarvedProgramComeOutAsStamped) {
   }
   unsetenv("SDL_AUDIODRIVER");
   unsetenv("SDL_DISKAUDIOFILE");
+  struct Remove {
+    std::string path;
+    ~Remove() { std::filesystem::remove(path); }
+  } remove{file};
 
   e2e::Audio audio;
   std::string why;

@@ -1,7 +1,8 @@
-// How late the program wakes from a sweep's 2 ms step: the speaker's queue
-// must reach past the latest wake-up (and a device period) or the device
-// runs dry, so its lead is chosen from these figures. Each step sleeps to
-// an absolute deadline, as Delay does; the counters are the lateness's
+// How late the program wakes from a short sleep to an absolute deadline,
+// as its real waits do. Delays cost no sleep (program time), so a cue's
+// steps no longer wait on this; a wait past program time's bound leaves the
+// program half the bound ahead, which must exceed the latest wake-up for
+// the speaker to keep its queue. The counters are the lateness's
 // percentiles in microseconds.
 #include <benchmark/benchmark.h>
 #include <time.h>

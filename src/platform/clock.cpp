@@ -1,5 +1,7 @@
 // Program time and Delay. Delay shows what was drawn first (a picture is
 // shown at the program time it was drawn at), then moves program time on.
+#include <algorithm>
+
 #include "platform/backend.h"
 #include "platform/crt.h"
 #include "platform/input.h"
@@ -49,13 +51,10 @@ void NoteSpeaker(bool on, uint64_t at) {
 
 void WaitUntilShowable() {
   uint64_t until = clock.now;
-  if (clock.heard) {
-    const uint64_t latency = TheBackend().SpeakerLatency();
-    if (clock.soundOn) {
-      until += latency;
-    } else if (clock.soundEnded + latency > until) {
-      until = clock.soundEnded + latency;
-    }
+  // A picture while a tone sounds is shown at its time, as the tone's
+  // next change must not wait for it.
+  if (clock.heard && !clock.soundOn) {
+    until = std::max(until, clock.soundEnded + TheBackend().SpeakerLatency());
   }
   WaitFor(until);
 }

@@ -12,12 +12,13 @@ namespace platform {
 // after the pointer moved: that key waits for the next keyboard poll.
 void PumpInput();
 
-// Called by the input polls; presents what was drawn, then takes what has
-// arrived. A poll that could only repeat the answer of the same poll before
+// Called by the input polls; presents what was drawn, waits for program
+// time, then takes what has arrived. A poll that could only repeat the
+// answer of the same poll before
 // it blocks until the next event instead: the keyboard when nothing arrived
 // since its last poll and no mouse button is down or still to be reported
 // (a held button is paced by the program's own repeat wait); the mouse
-// when nothing arrived and the program did not sleep since its last read.
+// when nothing arrived and no Delay came since its last read.
 enum class Poll { Keyboard, Mouse };
 void WaitIfIdle(Poll poll);
 

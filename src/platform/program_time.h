@@ -29,10 +29,10 @@ void AdvanceProgramTime(uint64_t micros);
 void NoteSpeaker(bool on, uint64_t at);
 
 // Waits until a picture drawn by now may be shown: program time, and when
-// the picture follows a sound (a tone is on, or one ended within the
-// sound's output latency) that latency too, so that the picture comes as
-// the sound leaves the device. The clock read for what is shown waits
-// the same.
+// the picture follows a sound (one ended within the sound's output
+// latency) until that sound has left the device, so that the repaint after
+// a cue comes as the cue ends in the speaker. The clock read for what is
+// shown waits the same.
 void WaitUntilShowable();
 
 // Waits until program time has come, then, as input is read in real

@@ -155,7 +155,7 @@ TEST(ProgramTime, OnlyAPictureThatFollowsASoundWaitsForItsLatency) {
   }
 }
 
-TEST(ProgramTime, APictureShownDuringAToneWaitsForTheLatency) {
+TEST(ProgramTime, APictureShownDuringAToneIsShownAtItsTime) {
   SlowBackend backend;
   backend.latency = 40 * Ms;
   OpenGraphics();
@@ -163,9 +163,9 @@ TEST(ProgramTime, APictureShownDuringAToneWaitsForTheLatency) {
   Sound(400);
   Delay(30);
   Line(0, 0, 9, 9);
-  Delay(30);  // shows the line: at 30 ms of the tone, as it is heard
+  Delay(30);  // shows the line, not holding up the tone's next change
   ASSERT_EQ(backend.presentedAt.size(), 2u);
-  EXPECT_EQ(backend.presentedAt[1], 70 * Ms);
+  EXPECT_EQ(backend.presentedAt[1], 30 * Ms);
   NoSound();
   CloseGraph();
 }

@@ -44,7 +44,7 @@ class SpeakerQueue {
   // makes a whole period, so a change must be there a period before its
   // time; the rest is room for the stamp to come a little after its time
   // (the drawing between an input and the first tone).
-  static constexpr uint64_t Lead = PeriodMicros + 5000;  // microseconds
+  static constexpr uint64_t Lead = PeriodMicros + 10000;  // microseconds
   // The square wave's height in 16-bit samples: about a sixth of full
   // scale.
   static constexpr int16_t Amplitude = 5000;

@@ -21,8 +21,15 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  mirolaz_web_tone: function (hz, atMs) {
-    MirolazSpeaker.tone(hz, atMs);
+  mirolaz_web_tones: function (changes, count) {
+    const pairs = HEAPF64.subarray(changes >> 3, (changes >> 3) + 2 * count);
+    for (let i = 0; i < count; ++i) {
+      MirolazSpeaker.tone(pairs[2 * i], pairs[2 * i + 1]);
+    }
+  },
+
+  mirolaz_web_speaker_latency: function () {
+    return MirolazSpeaker.latencyMs();
   },
 
   mirolaz_web_pointer_shown: function (shown) {

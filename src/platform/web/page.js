@@ -220,7 +220,7 @@ var MirolazScreen = {
 // The program's waits. A wake-up is always called from a task of its own
 // (a message to ourselves), never from inside an input handler or a timer
 // callback: timers set from timer callbacks nested deeper than a few levels
-// are held back to 4 ms, which would stretch the speaker's 2 ms steps.
+// are held back to 4 ms, which would make short waits end late.
 var MirolazWait = {
   wakeUp: null,
   forEvents: false,

@@ -7,8 +7,8 @@
 
 var MirolazSpeaker = {
   // The program's numbers, given at its start (agree): the wave's height,
-  // the desktop build's, and how far ahead of the program a change is
-  // heard, the desktop build's lead.
+  // the desktop build's, and how far after the program's time a change is
+  // made, the desktop build's lead.
   Level: 0,
   LeadSeconds: 0,
   IdleSeconds: 2,       // silence after which the context is suspended
@@ -17,6 +17,7 @@ var MirolazSpeaker = {
   gain: null,
   offset: 0,        // context time minus the program's time, in seconds
   lastHz: 0,
+  lastWhen: 0,      // context time of the last change handed over
   lastAt: -Infinity,
   idleTimer: 0,
   schedule: [],     // what was handed to Web Audio, for the tests
@@ -64,14 +65,18 @@ var MirolazSpeaker = {
     const context = this.context;
     if (!context) return;
     const at = atMs / 1000;
-    // The program's clock and the context's run at one rate; the offset is
-    // fixed afresh whenever a change would fall in the past (the start of
-    // a cue after silence, a context that was suspended).
+    // The program's clock and the context's run at one rate within a cue,
+    // but not across a suspension: the offset is fixed afresh at each cue's
+    // first change (never before a change already handed over), and when a
+    // change would fall in the past (a program held up mid-cue: the tone
+    // before it lasts that much longer, the rest keep their lengths).
     let when = at + this.offset;
-    if (when < context.currentTime + 0.005) {
-      this.offset = context.currentTime + this.LeadSeconds - at;
+    if (this.lastHz === 0 || when < context.currentTime + 0.005) {
+      this.offset = Math.max(context.currentTime + this.LeadSeconds,
+                             this.lastWhen) - at;
       when = at + this.offset;
     }
+    this.lastWhen = when;
     if (hz !== 0) {
       this.oscillator.frequency.setValueAtTime(hz, when);
       this.gain.gain.setValueAtTime(this.Level, when);
@@ -87,6 +92,26 @@ var MirolazSpeaker = {
       context.resume().catch(() => {});
     }
     this.idle();
+  },
+
+  // How long after its program time a change leaves the device, in ms,
+  // by the context's own account of when its output is heard; 0 when no
+  // sound can come.
+  latencyMs: function () {
+    const context = this.context;
+    if (!context || context.state !== 'running' || this.lastAt === -Infinity) {
+      return 0;
+    }
+    if (context.getOutputTimestamp) {
+      const stamp = context.getOutputTimestamp();
+      if (stamp.performanceTime > 0) {
+        return Math.max(0, stamp.performanceTime +
+                               (this.offset - stamp.contextTime) * 1000);
+      }
+    }
+    const output = context.outputLatency || context.baseLatency || 0;
+    return Math.max(0, (this.offset - context.currentTime + output) * 1000 +
+                           performance.now());
   },
 
   // A silent context still runs its audio thread: suspend it once the

@@ -20,7 +20,12 @@ void mirolaz_web_sleep(double ms);  // suspends the program for ms
 // Suspends the program until input arrives or ms have passed (ms < 0: no
 // deadline).
 void mirolaz_web_wait(double ms);
-void mirolaz_web_tone(int hz, double atMs);
+// The tone changes since the last call, in one go: count pairs of hz and
+// the program's time in ms.
+void mirolaz_web_tones(const double* changes, int count);
+// How long after its time a change leaves the sound device, in ms; 0 when
+// the page's audio is not running.
+double mirolaz_web_speaker_latency();
 void mirolaz_web_pointer_shown(int shown);
 void mirolaz_web_ended(int code);
 // The numbers the page's speaker and input share with the program, given
@@ -76,6 +81,7 @@ uint64_t WebBackend::Now() {
 
 void WebBackend::SleepUntil(uint64_t micros) {
   ShowConsoleIfChanged();
+  SendTones();
   // The browser's timers may end a fraction of a millisecond early.
   for (uint64_t now = Now(); now < micros; now = Now()) {
     mirolaz_web_sleep(MsUntil(now, micros));
@@ -88,6 +94,7 @@ TimeOfDay WebBackend::LocalTime() {
 
 bool WebBackend::PollEvent(InputEvent& event) {
   ShowConsoleIfChanged();
+  SendTones();
   return Next(event);
 }
 
@@ -118,6 +125,7 @@ void WebBackend::Arrive(const InputEvent& event) {
 
 void WebBackend::WaitForEvent(uint64_t deadline) {
   ShowConsoleIfChanged();
+  SendTones();
   // An event the backend drops (a modifier key alone) wakes the wait too.
   while (pending_.empty()) {
     if (deadline == 0) {
@@ -208,12 +216,24 @@ void WebBackend::SetCursorVisible(bool visible) {
   if (graphics_) mirolaz_web_pointer_shown(visible ? 1 : 0);
 }
 
+// A cue's changes wait here while program time runs ahead, and go to Web
+// Audio together at the program's next wait: one call for the whole sweep.
 void WebBackend::SpeakerTone(uint16_t hz, uint64_t at) {
-  mirolaz_web_tone(hz, static_cast<double>(at) / 1000.0 + clockStartMs);
+  tones_.push_back(hz);
+  tones_.push_back(static_cast<double>(at) / 1000.0 + clockStartMs);
+}
+
+void WebBackend::SendTones() {
+  if (tones_.empty()) return;
+  mirolaz_web_tones(tones_.data(), static_cast<int>(tones_.size() / 2));
+  tones_.clear();
 }
 
 uint64_t WebBackend::SpeakerLatency() {
-  return 0;
+  // The cue's start fixes where its changes fall in the audio clock.
+  SendTones();
+  const double ms = mirolaz_web_speaker_latency();
+  return ms > 0 ? static_cast<uint64_t>(ms * 1000.0) : 0;
 }
 
 void WebBackend::Key(char32_t typed, int modifiers) {
@@ -238,6 +258,7 @@ void WebBackend::Pointer(InputEvent::Kind kind, uint8_t button, int x, int y) {
 
 void WebBackend::AwaitRestart(int code) {
   ShowConsoleIfChanged();
+  SendTones();
   mirolaz_web_ended(code);
   for (;;) {
     InputEvent event;

@@ -67,6 +67,7 @@ class WebBackend : public Backend {
   void ShowAfresh();
   void Arrive(const InputEvent& event);
   bool Next(InputEvent& event);
+  void SendTones();
 
   bool graphics_ = false;
   bool consoleChanged_ = true;
@@ -82,6 +83,7 @@ class WebBackend : public Backend {
   // The page writes a key's KeyboardEvent.code here, NUL-ended, before it
   // calls the program.
   char keyCode_[64] = {};
+  std::vector<double> tones_;  // hz and time in ms, pair after pair
 };
 
 }  // namespace platform

@@ -52,17 +52,18 @@ void ReadClock() {
 
 TEST(ProgramTime, ACueCostsNoSleepUntilTheClockIsRead) {
   SlowBackend backend;
+  const uint64_t t0 = backend.Now();
   for (uint16_t hz = 10; hz <= 100; ++hz) {
     Sound(hz);
     Delay(2);
   }
   NoSound();
   EXPECT_TRUE(backend.sleeps.empty()) << "a Delay of the sweep slept";
-  EXPECT_EQ(ProgramNow(), 182 * Ms);
-  EXPECT_EQ(backend.SpeakerLog().back().at, 182 * Ms);
+  EXPECT_EQ(ProgramNow(), t0 + 182 * Ms);
+  EXPECT_EQ(backend.SpeakerLog().back().at, t0 + 182 * Ms);
   ReadClock();
-  EXPECT_EQ(backend.sleeps, std::vector<uint64_t>{182 * Ms});
-  EXPECT_EQ(backend.Now(), 182 * Ms);
+  EXPECT_EQ(backend.sleeps, std::vector<uint64_t>{t0 + 182 * Ms});
+  EXPECT_EQ(backend.Now(), t0 + 182 * Ms);
 }
 
 TEST(ProgramTime, NeverRunsFurtherAheadThanItsBound) {
@@ -79,12 +80,13 @@ TEST(ProgramTime, NeverRunsFurtherAheadThanItsBound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SlowBackend backend;
+    const uint64_t t0 = backend.Now();
     for (int i = 0; i < c.count; ++i) {
       Delay(c.ms);
       ASSERT_LE(ProgramNow(), backend.Now() + platform::AheadBound)
           << "after Delay " << i + 1;
     }
-    EXPECT_EQ(ProgramNow(),
+    EXPECT_EQ(ProgramNow() - t0,
               uint64_t{c.ms} * Ms * static_cast<uint64_t>(c.count));
     // Past the bound a sleep takes it back to half the bound ahead: one
     // sleep each half bound at most, not one per Delay.
@@ -96,6 +98,7 @@ TEST(ProgramTime, NeverRunsFurtherAheadThanItsBound) {
 TEST(ProgramTime, ALateWakeUpShortensTheNextWaitInsteadOfStretching) {
   SlowBackend backend;
   backend.lateBy = 3 * Ms;
+  const uint64_t t0 = backend.Now();
   OpenGraphics();
   for (int i = 1; i <= 10; ++i) {
     Line(0, 0, 9, static_cast<int16_t>(i));  // a picture each 10 ms
@@ -103,11 +106,11 @@ TEST(ProgramTime, ALateWakeUpShortensTheNextWaitInsteadOfStretching) {
   }
   ReadClock();
   // Every present waited for its own time, never for a late one's.
-  EXPECT_EQ(ProgramNow(), 100 * Ms);
+  EXPECT_EQ(ProgramNow(), t0 + 100 * Ms);
   for (size_t i = 0; i < backend.sleeps.size(); ++i) {
-    EXPECT_EQ(backend.sleeps[i] % (10 * Ms), 0u) << "sleep " << i;
+    EXPECT_EQ((backend.sleeps[i] - t0) % (10 * Ms), 0u) << "sleep " << i;
   }
-  EXPECT_EQ(backend.Now(), 103 * Ms) << "late once, at the end";
+  EXPECT_EQ(backend.Now(), t0 + 103 * Ms) << "late once, at the end";
   CloseGraph();
 }
 
@@ -140,6 +143,7 @@ TEST(ProgramTime, OnlyAPictureThatFollowsASoundWaitsForItsLatency) {
     SCOPED_TRACE(c.name);
     SlowBackend backend;
     backend.latency = 40 * Ms;
+    const uint64_t t0 = backend.Now();
     OpenGraphics();
     Delay(0);  // shows the first picture
     if (c.sound) Sound(400);
@@ -150,7 +154,7 @@ TEST(ProgramTime, OnlyAPictureThatFollowsASoundWaitsForItsLatency) {
     ReadClock();
     Delay(0);
     ASSERT_EQ(backend.presentedAt.size(), 2u);
-    EXPECT_EQ(backend.presentedAt[1], c.shownAt * Ms);
+    EXPECT_EQ(backend.presentedAt[1], t0 + c.shownAt * Ms);
     CloseGraph();
   }
 }
@@ -158,6 +162,7 @@ TEST(ProgramTime, OnlyAPictureThatFollowsASoundWaitsForItsLatency) {
 TEST(ProgramTime, APictureShownDuringAToneIsShownAtItsTime) {
   SlowBackend backend;
   backend.latency = 40 * Ms;
+  const uint64_t t0 = backend.Now();
   OpenGraphics();
   Delay(0);
   Sound(400);
@@ -165,7 +170,7 @@ TEST(ProgramTime, APictureShownDuringAToneIsShownAtItsTime) {
   Line(0, 0, 9, 9);
   Delay(30);  // shows the line, not holding up the tone's next change
   ASSERT_EQ(backend.presentedAt.size(), 2u);
-  EXPECT_EQ(backend.presentedAt[1], 30 * Ms);
+  EXPECT_EQ(backend.presentedAt[1], t0 + 30 * Ms);
   NoSound();
   CloseGraph();
 }

@@ -66,9 +66,10 @@ TEST(Runtime, HaltUnwindsWithItsCode) {
 
 TEST(Runtime, DelayAdvancesProgramTimeAndTheClockReadWaitsForIt) {
   ScriptedBackend backend(ScriptedBackend::Options{.start = {23, 59, 59, 90}});
+  const uint64_t start = backend.Now();
   Delay(250);
-  EXPECT_EQ(platform::ProgramNow(), 250000u);
-  EXPECT_EQ(backend.NowMs(), 0u) << "a Delay alone sleeps";
+  EXPECT_EQ(platform::ProgramNow(), start + 250000);
+  EXPECT_EQ(backend.Now(), start) << "a Delay alone slept";
   uint16_t h, m, s, c;
   GetTime(h, m, s, c);
   EXPECT_EQ(backend.NowMs(), 250u);

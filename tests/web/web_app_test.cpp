@@ -87,6 +87,26 @@ TEST(WebApp, ChromiumFindsThePageInstallableWithNoRequestRefused) {
   EXPECT_TRUE(favicon);
 }
 
+// The check above is Chromium's own and can fail: without the manifest's
+// icons it says so (and the worker, finding the build not whole, is not
+// installed either).
+TEST(WebApp, WithoutItsIconsThePageIsFoundNotInstallable) {
+  PageRun run;
+  for (const char* icon :
+       {"/icon-192.png", "/icon-512.png", "/icon-maskable-512.png"}) {
+    run.Server().Override(icon, {404, ""});
+  }
+  std::string why;
+  ASSERT_TRUE(run.Open(&why)) << why;
+  const Json check = run.Page().Call("Page.getInstallabilityErrors");
+  bool icon = false;
+  for (const Json& error : check["installabilityErrors"]) {
+    icon = icon || error["errorId"].get<std::string>().find("icon") !=
+                       std::string::npos;
+  }
+  EXPECT_TRUE(icon) << check.dump();
+}
+
 TEST(WebApp, AfterOneVisitTheNextPlaysWithTheNetworkOff) {
   PageRun run;
   std::string why;

@@ -62,11 +62,19 @@ var MirolazScreen = {
       this.canvas.height = height;
       this.fit();
       this.context.putImageData(image, 0, 0);
-    } else {
+    } else if (areas.length > 0) {
+      // One put of the box around the areas: a put costs the browser more
+      // by the call than by the pixel, and the bytes between the areas are
+      // what the canvas shows already.
+      let left = width, top = height, right = 0, bottom = 0;
       for (let i = 0; i < areas.length; i += 4) {
-        this.context.putImageData(image, 0, 0, areas[i], areas[i + 1],
-                                  areas[i + 2], areas[i + 3]);
+        left = Math.min(left, areas[i]);
+        top = Math.min(top, areas[i + 1]);
+        right = Math.max(right, areas[i] + areas[i + 2]);
+        bottom = Math.max(bottom, areas[i + 1] + areas[i + 3]);
       }
+      this.context.putImageData(image, 0, 0, left, top, right - left,
+                                bottom - top);
     }
     if (++this.frames === 1) setTimeout(() => MirolazSpeaker.prepare(), 0);
   },

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/common/console_picture.h"
 #include "platform/common/local_time.h"
@@ -172,8 +173,9 @@ void WebBackend::Show(const uint8_t* pixels, const uint32_t* rgb, int height) {
   const bool newColours = !std::equal(rgb, rgb + 16, rgb_);
   std::copy(rgb, rgb + 16, rgb_);
   const PixelRect whole{0, 0, ScreenWidth, height};
-  std::vector<PixelRect> areas = changes_.Take(pixels);
-  if (newColours) areas = {whole};
+  const std::vector<PixelRect>& changed = changes_.Take(pixels);
+  const std::span<const PixelRect> areas =
+      newColours ? std::span<const PixelRect>(&whole, 1) : changed;
   uint32_t lut[16];
   for (int c = 0; c < 16; ++c) lut[c] = Rgba(rgb[c]);
   // One canvas pixel a picture pixel: the page scales the canvas.

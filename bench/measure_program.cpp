@@ -58,11 +58,16 @@ constexpr int CountedMoves = 60;
 // Clicks further apart than the 250 ms the program waits after a press
 // before it looks at the buttons again, so that no two become one.
 constexpr milliseconds ClickSpacing{300};
+// Turns and misses with sound on, far enough apart for each cue and the
+// wait after its press to end; the speaker's device stays open between.
+constexpr int SoundTurns = 20;
+constexpr milliseconds SoundSpacing{500};
 constexpr milliseconds LatencySpacing{400};
 constexpr milliseconds WaitLimit{10000};
 
 using known::Point;
 constexpr Point SoundButton = {385, 11};
+constexpr Point MissPoint = {320, 420};
 constexpr Point Face3Centre = known::ClickedCentre[0];
 // Where the probe for the click latency is looked for: the big views.
 constexpr e2e::Rect BigViews[] = {{364, 179, 589, 379}, {50, 50, 275, 250}};
@@ -241,6 +246,13 @@ Reference MakeReference() {
   Reference reference;
   reference.inputs.push_back(
       FaceClick("a turn with sound", known::ClickedCentre[3], true));
+  for (int i = 0; i < SoundTurns; ++i) {
+    reference.inputs.push_back(FaceClick("a counted turn with sound",
+                                         known::ClickedCentre[i % 6], true));
+  }
+  for (int i = 0; i < SoundTurns; ++i) {
+    reference.inputs.push_back(FaceClick("a miss with sound", MissPoint, true));
+  }
   reference.inputs.push_back(
       e2e::ClickInput("SOUND", SoundButton.x, SoundButton.y, 1));
   for (int i = 0; i < LatencyClicks; ++i) {
@@ -252,15 +264,18 @@ Reference MakeReference() {
                                          known::ClickedCentre[i % 6],
                                          (i / 6) % 2 == 0));
   }
+  // The pictures up to the first latency click: start-up, the sounding
+  // clicks, SOUND off, the click.
+  const size_t wanted = 2 * SoundTurns + 4;
   std::vector<e2e::Picture> firstPictures;
   size_t next = 0;
   e2e::RunScripted([&](const e2e::Picture& now) -> std::optional<e2e::Input> {
-    if (firstPictures.size() < 4) firstPictures.push_back(now);
+    if (firstPictures.size() < wanted) firstPictures.push_back(now);
     reference.final = now;
     if (next == reference.inputs.size()) return std::nullopt;
     return reference.inputs[next++];
   });
-  if (firstPictures.size() < 4 || next != reference.inputs.size()) {
+  if (firstPictures.size() < wanted || next != reference.inputs.size()) {
     throw std::runtime_error("the scripted reference run ended early");
   }
   reference.startUp = firstPictures[0];
@@ -272,8 +287,8 @@ Reference MakeReference() {
       break;
     }
   }
-  const e2e::Picture& soundOff = firstPictures[2];
-  const e2e::Picture& turned = firstPictures[3];
+  const e2e::Picture& soundOff = firstPictures[wanted - 2];
+  const e2e::Picture& turned = firstPictures[wanted - 1];
   std::optional<Point> probe = ProbeBetween(soundOff, turned);
   if (!probe) throw std::runtime_error("a turn of face 3 changed no sticker");
   reference.probe = *probe;
@@ -314,7 +329,39 @@ CpuFigures Spent(const CpuReadings& before, const CpuReadings& after,
       factor * busiest};
 }
 
+// The program's main thread: how often it went to sleep and woke.
+struct Wakes {
+  double voluntary = 0, involuntary = 0;
+};
+
+Wakes ReadWakes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/task/" +
+                       std::to_string(pid) + "/status");
+  Wakes wakes;
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+      wakes.voluntary = std::stod(line.substr(24));
+    } else if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+      wakes.involuntary = std::stod(line.substr(27));
+    }
+  }
+  return wakes;
+}
+
+// Turns or misses with sound on: the CPU of every live thread (the audio
+// device's among them) and the main thread's wake-ups, each per click.
+struct SoundFigures {
+  CpuFigures cpu;
+  double wakes = 0, preempted = 0;
+};
+
 struct RunFigures {
+  SoundFigures soundTurn, soundMiss;
+  // Every thread's CPU for the sounding clicks and the device's five
+  // seconds open after them, by the clock ticks (which count threads
+  // gone), per click.
+  double soundWholeMs = 0;
   double keyToWindowMs = 0, keyToSceneMs = 0;
   bool sceneInOnePresent = false;
   CpuFigures idle;  // % of the idle seconds
@@ -341,6 +388,8 @@ class ProgramRun {
     RunFigures figures;
     StartUp(figures);
     ClickAt(known::ClickedCentre[3], 1);
+    Pause(SoundSpacing);
+    Sounding(figures);
     Pause(AfterSound);
     Idle(figures);
     ClickAt(SoundButton, 1);
@@ -534,6 +583,49 @@ class ProgramRun {
     }
   }
 
+  SoundFigures SoundClicks(const std::function<Point(int)>& where) {
+    const CpuReadings before = ReadBoth();
+    const Wakes wakes = ReadWakes(process_.Pid());
+    const auto start = Clock::now();
+    for (int i = 0; i < SoundTurns; ++i) {
+      const auto due = start + SoundSpacing * i;
+      Pause(std::chrono::duration_cast<milliseconds>(due - Clock::now()));
+      MoveTo(where(i));
+      Pause(milliseconds(30));  // the move alone wakes the program
+      const Wakes moved = ReadWakes(process_.Pid());
+      extraWakes_ += moved.voluntary - lastWakes_.voluntary;
+      Press(1);
+      Pause(SoundSpacing - milliseconds(60));
+      lastWakes_ = ReadWakes(process_.Pid());
+    }
+    Pause(milliseconds(30));
+    SoundFigures figures;
+    figures.cpu = Spent(before, ReadBoth(), 1000.0 / SoundTurns);
+    const Wakes after = ReadWakes(process_.Pid());
+    figures.wakes =
+        (after.voluntary - wakes.voluntary - extraWakes_) / SoundTurns;
+    figures.preempted = (after.involuntary - wakes.involuntary) / SoundTurns;
+    return figures;
+  }
+
+  void Sounding(RunFigures& figures) {
+    const double ticks = ReadCpu(process_.Pid()).statSeconds;
+    lastWakes_ = ReadWakes(process_.Pid());
+    extraWakes_ = 0;
+    figures.soundTurn =
+        SoundClicks([](int i) { return known::ClickedCentre[i % 6]; });
+    lastWakes_ = ReadWakes(process_.Pid());
+    extraWakes_ = 0;
+    figures.soundMiss = SoundClicks([](int) { return MissPoint; });
+    // The device lets go after 5 s of quiet; its thread is gone then.
+    Pause(AfterSound);
+    figures.soundWholeMs =
+        (ReadCpu(process_.Pid()).statSeconds - ticks) * 1000 / (2 * SoundTurns);
+  }
+
+  Wakes lastWakes_;
+  double extraWakes_ = 0;
+
   void Moves(RunFigures& figures) {
     const CpuReadings before = ReadBoth();
     const auto start = Clock::now();
@@ -625,6 +717,20 @@ void Report(int scale, bool defaultAudio, const std::vector<RunFigures>& runs) {
          return *std::max_element(r.latencyMs.begin(), r.latencyMs.end());
        },
        17, "<= 17 ms"},
+      {"turn with sound: program's wake-ups", "", 1,
+       [](const RunFigures& r) { return r.soundTurn.wakes; }, 3, "<= 3"},
+      {"turn with sound: CPU, every thread", "ms", 3,
+       [](const RunFigures& r) { return r.soundTurn.cpu.programPrecise; }, 2,
+       "<= 2 ms"},
+      {"turn with sound: main thread preempted", "", 1,
+       [](const RunFigures& r) { return r.soundTurn.preempted; }, -1, ""},
+      {"miss with sound: program's wake-ups", "", 1,
+       [](const RunFigures& r) { return r.soundMiss.wakes; }, 3, "<= 3"},
+      {"miss with sound: CPU, every thread", "ms", 3,
+       [](const RunFigures& r) { return r.soundMiss.cpu.programPrecise; }, -1,
+       ""},
+      {"click with sound, device's 5 s after incl. (ticks)", "ms", 2,
+       [](const RunFigures& r) { return r.soundWholeMs; }, -1, ""},
       {"CPU per move, program (ticks)", "ms", 2,
        [](const RunFigures& r) { return r.move.program; }, 1.0, "<= 1 ms"},
       {"CPU per move, program (run time)", "ms", 3,
@@ -749,13 +855,17 @@ int main(int argc, char** argv) {
         "on face 3 (latency: press sent -> probe pixel at (%d, %d) changed), "
         "%d clicks on face centres %d ms apart (CPU per move: CPU delta / "
         "%d), then memory.\n"
+        "Sounding clicks: %d turns and %d misses with sound on, %d ms apart; "
+        "wake-ups: voluntary context switches of the main thread from the "
+        "press on (each present waits once on the X server too).\n"
         "CPU 'ticks': utime+stime of /proc/<pid>/stat (per move in steps of "
         "%.2f ms); 'run time': the threads' run time in "
         "/proc/<pid>/task/*/schedstat (nanoseconds).\n",
         options.binary.c_str(), reference.sceneProbe.x, reference.sceneProbe.y,
         static_cast<int>(AfterSound.count() / 1000), IdleSeconds, LatencyClicks,
         reference.probe.x, reference.probe.y, CountedMoves,
-        static_cast<int>(ClickSpacing.count()), CountedMoves,
+        static_cast<int>(ClickSpacing.count()), CountedMoves, SoundTurns,
+        SoundTurns, static_cast<int>(SoundSpacing.count()),
         1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / CountedMoves);
     for (const std::string& extra : options.env) {
       std::printf("Added to the program's environment: %s\n", extra.c_str());

@@ -35,9 +35,12 @@ class AudioOutput {
 class SpeakerQueue {
  public:
   static constexpr int SampleRate = 48000;
-  // 5 ms a device period: a whole number of milliseconds, which SDL's disk
-  // driver (used to record the sound in tests) needs to keep real time.
-  static constexpr int PeriodSamples = 240;
+  // 10 ms a device period: a whole number of milliseconds, which SDL's
+  // disk driver (used to record the sound in tests) needs to keep real
+  // time. The device's thread wakes once a period while it is open (5 s
+  // after each cue): measured with SDL's dummy driver, a turn with sound
+  // cost 3.6 ms of CPU with 5 ms periods, 2.2 ms with 10 ms.
+  static constexpr int PeriodSamples = 480;
   static constexpr uint64_t PeriodMicros =
       uint64_t{PeriodSamples} * 1000000 / SampleRate;
   // How far the wave trails the clock the changes are stamped by. A fill

@@ -30,7 +30,7 @@ constexpr const char* Instrument = R"(
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
     put.call(this, image, ...rest);
-    if (__measure.frames.length < 64) {
+    if (__measure.frames.length < 4096) {
       __measure.frames.push({ at: performance.now(), width: image.width,
                               height: image.height });
     }
@@ -83,6 +83,10 @@ struct Figures {
   double idlePercent = 0;
   double idleGpuPercent = 0;
   double turnMs = 0;
+  double soundTurnMs = 0, soundMissMs = 0;        // renderer CPU, sound on
+  double soundTurnWakes = 0, soundMissWakes = 0;  // the program's wake-ups
+  double offsetMs = 0;  // the repaint handed to the canvas after the sweep
+                        // left the device (median of the sounding turns)
   double turnGpuMs = 0;
   double inputMs = 0;
   double mainThreadMs = 0;
@@ -148,15 +152,21 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
   };
   constexpr Centre centres[6] = {{514, 304}, {476, 212}, {401, 279},
                                  {200, 125}, {87, 137},  {162, 224}};
+  // First turns and misses with sound on, far enough apart for each cue
+  // and the wait after its press to end.
+  constexpr int SoundClicks = 10;
+  constexpr int SoundSpacingMs = 600;
   std::vector<e2e::Input> inputs;
+  for (int i = 0; i < 2 * SoundClicks; ++i) {
+    const Centre c = i < SoundClicks ? centres[i % 6] : Centre{320, 420};
+    inputs.push_back(e2e::ClickInput("with sound", c.x, c.y, 1));
+  }
+  const size_t soundOff = inputs.size();
   inputs.push_back(e2e::ClickInput("SOUND, now off", 385, 11, 1));
   for (int i = 0; i < turns; ++i) {
     const Centre c = centres[i % 6];
     inputs.push_back(e2e::ClickInput("turn", c.x, c.y, (i / 6) % 2 ? 2 : 1));
   }
-  run.Send(inputs[0]);
-  usleep(3000000);  // the audio context goes to sleep once the cue is over
-
   // The page's renderer is the one that works when the program does (the
   // blank page's and a spare one idle beside it).
   pid_t gpu = -1;
@@ -168,6 +178,57 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
     cpu.push_back(gpu > 0 ? CpuSeconds(gpu) : 0);
     return cpu;
   };
+  auto wakes = [&] {
+    return run.Page().Evaluate("MirolazWait.wakes").get<double>();
+  };
+  // Renderer CPU and wake-ups per click of inputs[first, first + count).
+  auto sounding = [&](size_t first, double* cpuMs, double* wakesEach) {
+    const std::vector<double> cpu0 = snapshot();
+    const double wakes0 = wakes();
+    const auto begin = e2e::Clock::now();
+    for (int i = 0; i < SoundClicks; ++i) {
+      const auto due = begin + std::chrono::milliseconds(SoundSpacingMs * i);
+      while (e2e::Clock::now() < due) usleep(500);
+      run.Send(inputs[first + static_cast<size_t>(i)]);
+    }
+    usleep(SoundSpacingMs * 1000);
+    const double wakes1 = wakes();
+    const std::vector<double> cpu1 = snapshot();
+    double most = 0;
+    for (size_t i = 0; i < renderers.size(); ++i) {
+      most = std::max(most, cpu1[i] - cpu0[i]);
+    }
+    *cpuMs = most / SoundClicks * 1000;
+    *wakesEach = (wakes1 - wakes0) / SoundClicks;
+  };
+  sounding(0, &f.soundTurnMs, &f.soundTurnWakes);
+  sounding(SoundClicks, &f.soundMissMs, &f.soundMissWakes);
+  // Each sweep's end as it leaves the device (the context's output
+  // timestamp converts its audio time to the page's clock) against the
+  // repaint's putImageData after it.
+  const Json offsets = run.Page().Evaluate(R"((() => {
+    const c = MirolazSpeaker.context;
+    if (!c || !c.getOutputTimestamp) return [];
+    const t = c.getOutputTimestamp();
+    const s = MirolazSpeaker.schedule;
+    const out = [];
+    for (let i = 1; i < s.length; ++i) {
+      if (s[i].hz !== 0 || s[i - 1].hz !== 100) continue;  // a sweep's end
+      const heard = t.performanceTime + (s[i].when - t.contextTime) * 1000;
+      const frame = __measure.frames.find(
+          f => f.height === 480 && f.at >= s[i].at - 0.5);
+      if (frame) out.push(frame.at - heard);
+    }
+    return out;
+  })())");
+  std::vector<double> each;
+  for (const Json& o : offsets) each.push_back(o.get<double>());
+  if (!each.empty()) {
+    std::sort(each.begin(), each.end());
+    f.offsetMs = each[each.size() / 2];
+  }
+  run.Send(inputs[soundOff]);
+  usleep(3000000);  // the audio context goes to sleep once the cue is over
   constexpr double IdleSeconds = 10;
   constexpr int SpacingMs = 300;
   const std::vector<double> idle0 = snapshot();
@@ -223,8 +284,9 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
   for (pid_t pid : renderers) threads0.push_back(threads(pid));
   const std::vector<double> turns0 = snapshot();
   const auto start = e2e::Clock::now();
-  for (size_t i = 1; i < inputs.size(); ++i) {
-    const auto due = start + std::chrono::milliseconds(SpacingMs * i);
+  for (size_t i = soundOff + 1; i < inputs.size(); ++i) {
+    const auto due =
+        start + std::chrono::milliseconds(SpacingMs * (i - soundOff));
     while (e2e::Clock::now() < due) usleep(500);
     run.Send(inputs[i]);
   }
@@ -259,8 +321,15 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
   f.ussMiB = UssMiB(renderer);
   f.rssMiB = RollupMiB(renderer, "Rss");
 
+  // Only the order of the inputs matters to the last picture (the
+  // elapsed time aside): each is handed over when the program waits.
   e2e::Picture last;
-  e2e::RunScriptedAtTimes(inputs, 1000, SpacingMs, &last);
+  size_t next = 0;
+  e2e::RunScripted([&](const e2e::Picture& now) -> std::optional<e2e::Input> {
+    last = now;
+    if (next == inputs.size()) return std::nullopt;
+    return inputs[next++];
+  });
   return run.WaitForPicture(last, {e2e::ElapsedTimeField}, why,
                             "the last turn (all of them counted)");
 }
@@ -374,10 +443,14 @@ int main(int argc, char** argv) {
     std::printf(
         "run %d: front page %.0f ms, key to scene %.1f ms, idle %.3f %% "
         "(GPU process %.3f %%), a turn %.2f ms (GPU process %.2f ms; "
-        "three pointer moves alone %.2f ms), "
+        "three pointer moves alone %.2f ms), with sound on a turn %.2f ms "
+        "and %.1f wake-ups, a miss %.2f ms and %.1f wake-ups, the repaint "
+        "%.1f ms after the sweep left the device, "
         "PSS %.1f MiB, USS %.1f MiB, RSS %.1f MiB\n",
         r + 1, f.firstFrameMs, f.keyToSceneMs, f.idlePercent, f.idleGpuPercent,
-        f.turnMs, f.turnGpuMs, f.inputMs, f.pssMiB, f.ussMiB, f.rssMiB);
+        f.turnMs, f.turnGpuMs, f.inputMs, f.soundTurnMs, f.soundTurnWakes,
+        f.soundMissMs, f.soundMissWakes, f.offsetMs, f.pssMiB, f.ussMiB,
+        f.rssMiB);
     all.push_back(f);
   }
   auto median = [&](double Figures::*field) {
@@ -397,6 +470,18 @@ int main(int argc, char** argv) {
       median(&Figures::idlePercent));
   std::printf("  a counted turn, sound off           %6.2f ms   (goal <= 5)\n",
               median(&Figures::turnMs));
+  std::printf("  a turn, sound on: renderer CPU      %6.2f ms   (goal <= 10)\n",
+              median(&Figures::soundTurnMs));
+  std::printf("  a turn, sound on: wake-ups          %6.1f      (goal <= 3)\n",
+              median(&Figures::soundTurnWakes));
+  std::printf("  a miss, sound on: wake-ups          %6.1f      (goal <= 3)\n",
+              median(&Figures::soundMissWakes));
+  std::printf("  a miss, sound on: renderer CPU      %6.2f ms\n",
+              median(&Figures::soundMissMs));
+  std::printf(
+      "  sweep's end leaving the device -> repaint put on the canvas "
+      "%+.1f ms (goal within 17)\n",
+      median(&Figures::offsetMs));
   std::printf("  memory (PSS)                        %6.1f MiB  (goal <= 64)\n",
               median(&Figures::pssMiB));
   std::printf("  of a turn, the input's own three events  %6.2f ms\n",

@@ -6,15 +6,22 @@
 // to changed pixels, the CPU per move and the memory while playing. Every
 // figure is the median of the runs; a table compares it with its goal.
 //
-//   measure_program [--runs=N] [--scale=N[,N...]] [--audio=default|dummy]
+//   measure_program [--runs=N] [--scale=N[,N...]] [--audio=default|dummy|tap]
 //                   [--binary=PATH] [--env=NAME=VALUE]...
 // --audio=default leaves SDL its own choice of audio driver, as a user
-// runs the program; dummy gives it SDL's silent one.
+// runs the program; dummy gives it SDL's silent one; tap its disk driver
+// writing into a FIFO read as it comes, and the latency clicks made with
+// sound on: each repaint timed against its sweep's end leaving the device
+// (the latency rows then include the sweep).
 // --env adds to the program's environment, to try an SDL hint, say.
 #include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -242,7 +250,9 @@ std::optional<Point> ProbeBetween(const e2e::Picture& before,
   return std::nullopt;
 }
 
-Reference MakeReference() {
+// offset: the latency clicks come before SOUND is switched off, so that each
+// turns with its sweep.
+Reference MakeReference(bool offset) {
   Reference reference;
   reference.inputs.push_back(
       FaceClick("a turn with sound", known::ClickedCentre[3], true));
@@ -253,11 +263,17 @@ Reference MakeReference() {
   for (int i = 0; i < SoundTurns; ++i) {
     reference.inputs.push_back(FaceClick("a miss with sound", MissPoint, true));
   }
-  reference.inputs.push_back(
-      e2e::ClickInput("SOUND", SoundButton.x, SoundButton.y, 1));
+  if (!offset) {
+    reference.inputs.push_back(
+        e2e::ClickInput("SOUND", SoundButton.x, SoundButton.y, 1));
+  }
   for (int i = 0; i < LatencyClicks; ++i) {
     reference.inputs.push_back(FaceClick(
         "latency click " + std::to_string(i + 1), Face3Centre, i % 2 == 0));
+  }
+  if (offset) {
+    reference.inputs.push_back(
+        e2e::ClickInput("SOUND", SoundButton.x, SoundButton.y, 1));
   }
   for (int i = 0; i < CountedMoves; ++i) {
     reference.inputs.push_back(FaceClick("move " + std::to_string(i + 1),
@@ -287,8 +303,9 @@ Reference MakeReference() {
       break;
     }
   }
-  const e2e::Picture& soundOff = firstPictures[wanted - 2];
-  const e2e::Picture& turned = firstPictures[wanted - 1];
+  const size_t before = offset ? wanted - 3 : wanted - 2;
+  const e2e::Picture& soundOff = firstPictures[before];
+  const e2e::Picture& turned = firstPictures[before + 1];
   std::optional<Point> probe = ProbeBetween(soundOff, turned);
   if (!probe) throw std::runtime_error("a turn of face 3 changed no sticker");
   reference.probe = *probe;
@@ -356,7 +373,67 @@ struct SoundFigures {
   double wakes = 0, preempted = 0;
 };
 
+// The speaker's samples as SDL's disk driver writes them, read from a FIFO
+// as they come: the moment each sound's last sample left the device.
+class AudioTap {
+ public:
+  AudioTap()
+      : path_("/tmp/mirolaz-tap-" + std::to_string(getpid()) + "-" +
+              std::to_string(++count_)) {
+    if (mkfifo(path_.c_str(), 0600) != 0) {
+      throw std::runtime_error("cannot make a FIFO at " + path_);
+    }
+    fd_ = open(path_.c_str(), O_RDWR | O_NONBLOCK);
+    thread_ = std::thread([this] { Read(); });
+  }
+  ~AudioTap() {
+    stop_ = true;
+    thread_.join();
+    close(fd_);
+    unlink(path_.c_str());
+  }
+  const std::string& Path() const { return path_; }
+  std::vector<Clock::time_point> Ends() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ends_;
+  }
+
+ private:
+  void Read() {
+    std::vector<int16_t> samples(4096);
+    bool sounding = false;
+    Clock::time_point last;
+    while (!stop_) {
+      pollfd wait = {fd_, POLLIN, 0};
+      if (poll(&wait, 1, 50) <= 0) continue;
+      const ssize_t got = read(fd_, samples.data(), samples.size() * 2);
+      if (got <= 0) continue;
+      const auto now = Clock::now();
+      bool any = false;
+      for (ssize_t i = 0; i < got / 2; ++i) any = any || samples[i] != 0;
+      if (any) {
+        sounding = true;
+        last = now;
+      } else if (sounding) {
+        sounding = false;
+        std::lock_guard<std::mutex> lock(mutex_);
+        ends_.push_back(last);
+      }
+    }
+  }
+
+  static inline int count_ = 0;
+  std::string path_;
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<Clock::time_point> ends_;
+};
+
 struct RunFigures {
+  // The repaint's pixels seen after the sweep's end left the device.
+  std::vector<double> offsetMs;
   SoundFigures soundTurn, soundMiss;
   // Every thread's CPU for the sounding clicks and the device's five
   // seconds open after them, by the clock ticks (which count threads
@@ -375,13 +452,14 @@ class ProgramRun {
  public:
   ProgramRun(const std::string& binary, int scale, bool defaultAudio,
              const Reference& reference,
-             const std::vector<std::string>& extraEnv)
+             const std::vector<std::string>& extraEnv, bool offset)
       : scale_(scale),
         defaultAudio_(defaultAudio),
         reference_(reference),
         server_(e2e::ScreenForScale[scale]),
         x_(server_.Display()),
         reader_(server_.Display()),
+        tap_(offset ? std::make_unique<AudioTap>() : nullptr),
         process_(binary, Environment(extraEnv)) {}
 
   RunFigures Measure() {
@@ -392,9 +470,16 @@ class ProgramRun {
     Sounding(figures);
     Pause(AfterSound);
     Idle(figures);
-    ClickAt(SoundButton, 1);
-    Pause(milliseconds(600));
-    Latency(figures);
+    if (tap_) {
+      Latency(figures);
+      Offsets(figures);
+      ClickAt(SoundButton, 1);
+      Pause(milliseconds(600));
+    } else {
+      ClickAt(SoundButton, 1);
+      Pause(milliseconds(600));
+      Latency(figures);
+    }
     Moves(figures);
     figures.memory = ReadMemory(process_.Pid());
     Pause(milliseconds(500));
@@ -414,7 +499,12 @@ class ProgramRun {
     std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin",
                                     "HOME=/tmp", "TERM=xterm", "LANG=C.UTF-8",
                                     "DISPLAY=" + server_.Display()};
-    if (!defaultAudio_) env.push_back("SDL_AUDIODRIVER=dummy");
+    if (tap_) {
+      env.push_back("SDL_AUDIODRIVER=disk");
+      env.push_back("SDL_DISKAUDIOFILE=" + tap_->Path());
+    } else if (!defaultAudio_) {
+      env.push_back("SDL_AUDIODRIVER=dummy");
+    }
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
   }
@@ -578,8 +668,10 @@ class ProgramRun {
       Expect(changed,
              "click " + std::to_string(i + 1) + " changed no pixel within 2 s");
       figures.latencyMs.push_back(MsBetween(click, seen));
-      Pause(std::chrono::duration_cast<milliseconds>(click + LatencySpacing -
-                                                     Clock::now()));
+      clicks_.emplace_back(click, seen);
+      // With sound on, the sweep and the wait after the press end first.
+      Pause(std::chrono::duration_cast<milliseconds>(
+          click + (tap_ ? milliseconds(800) : LatencySpacing) - Clock::now()));
     }
   }
 
@@ -623,6 +715,19 @@ class ProgramRun {
         (ReadCpu(process_.Pid()).statSeconds - ticks) * 1000 / (2 * SoundTurns);
   }
 
+  // Each latency click's repaint against the end of the sweep it made.
+  void Offsets(RunFigures& figures) {
+    Pause(milliseconds(100));
+    const std::vector<Clock::time_point> ends = tap_->Ends();
+    for (const auto& [click, seen] : clicks_) {
+      const auto end =
+          std::find_if(ends.begin(), ends.end(),
+                       [&](Clock::time_point e) { return e > click; });
+      if (end != ends.end()) figures.offsetMs.push_back(MsBetween(*end, seen));
+    }
+  }
+
+  std::vector<std::pair<Clock::time_point, Clock::time_point>> clicks_;
   Wakes lastWakes_;
   double extraWakes_ = 0;
 
@@ -645,6 +750,7 @@ class ProgramRun {
   e2e::Xvfb server_;
   e2e::XClient x_;
   WindowReader reader_;
+  std::unique_ptr<AudioTap> tap_;
   e2e::TerminalEmulator screen_;
   e2e::PtyProcess process_;
   e2e::XClient::WindowId window_ = 0;
@@ -715,6 +821,15 @@ void Report(int scale, bool defaultAudio, const std::vector<RunFigures>& runs) {
       {"click -> changed pixels, max", "ms", 2,
        [](const RunFigures& r) {
          return *std::max_element(r.latencyMs.begin(), r.latencyMs.end());
+       },
+       17, "<= 17 ms"},
+      {"sweep's end left the device -> repaint seen, median", "ms", 1,
+       [](const RunFigures& r) { return Median(r.offsetMs); }, -1, ""},
+      {"sweep's end left the device -> repaint seen, max |.|", "ms", 1,
+       [](const RunFigures& r) {
+         double most = 0;
+         for (double o : r.offsetMs) most = std::max(most, std::abs(o));
+         return most;
        },
        17, "<= 17 ms"},
       {"turn with sound: program's wake-ups", "", 1,
@@ -792,6 +907,7 @@ struct Options {
   int runs = 3;
   std::vector<int> scales = {1, 2, 4};
   bool defaultAudio = true;
+  bool offset = false;
   std::string binary = MIROLAZ_BINARY;
   std::vector<std::string> env;
 };
@@ -815,6 +931,8 @@ Options ParseOptions(int argc, char** argv) {
       }
     } else if (arg == "--audio=default" || arg == "--audio=dummy") {
       options.defaultAudio = arg == "--audio=default";
+    } else if (arg == "--audio=tap") {
+      options.offset = true;
     } else if (arg.rfind("--binary=", 0) == 0) {
       options.binary = arg.substr(9);
     } else if (arg.rfind("--env=", 0) == 0 &&
@@ -823,7 +941,7 @@ Options ParseOptions(int argc, char** argv) {
     } else {
       throw std::runtime_error(
           "usage: measure_program [--runs=N] [--scale=N[,N...]] "
-          "[--audio=default|dummy] [--binary=PATH] [--env=NAME=VALUE]...");
+          "[--audio=default|dummy|tap] [--binary=PATH] [--env=NAME=VALUE]...");
     }
   }
   return options;
@@ -845,7 +963,7 @@ int main(int argc, char** argv) {
                    options.binary.c_str());
       return 1;
     }
-    const Reference reference = MakeReference();
+    const Reference reference = MakeReference(options.offset);
     std::printf(
         "Program: %s\n"
         "Each run: the key at the front page (start-up: key written to the "
@@ -876,7 +994,7 @@ int main(int argc, char** argv) {
       for (int i = 0; i < options.runs; ++i) {
         try {
           ProgramRun run(options.binary, scale, options.defaultAudio, reference,
-                         options.env);
+                         options.env, options.offset);
           runs.push_back(run.Measure());
         } catch (const std::exception& error) {
           failed = true;

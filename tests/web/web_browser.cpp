@@ -71,7 +71,19 @@ std::string HeaderValue(const std::string& request, const std::string& name) {
   return "";
 }
 
+// A peer that has gone (a browser that dropped a request it no longer
+// wants, or a browser that died) makes a write fail, not the test die of
+// SIGPIPE.
+void KeepWritesToAGonePeerFromKilling() {
+  static const bool ignored = [] {
+    signal(SIGPIPE, SIG_IGN);
+    return true;
+  }();
+  (void)ignored;
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
+  KeepWritesToAGonePeerFromKilling();
   while (size > 0) {
     const ssize_t sent = write(fd, data, size);
     if (sent < 0 && errno == EINTR) continue;

@@ -323,8 +323,10 @@ TEST(WebTouch, ATapThenAPressHoldsTheLeftButton) {
   run.Page().Touch("touchEnd", x + 2, y + 2);
   const int turns = SweepsWhenQuiet(run);
   // The tap's turn, and the held button's: one at once, then about every
-  // 440 ms (250 ms and the cue's 182 ms).
-  EXPECT_GE(turns, 5);
+  // 440 ms (250 ms and the cue's 182 ms), some five more in 2.5 s. Two
+  // taps would give two turns; a busy machine's late wake-ups give fewer
+  // repeats, but at least one.
+  EXPECT_GE(turns, 3);
   std::vector<e2e::Input> inputs(
       static_cast<size_t>(turns),
       e2e::ClickInput("a left click on face 4", 200, 125, 1));

@@ -719,11 +719,14 @@ class ProgramRun {
   void Offsets(RunFigures& figures) {
     Pause(milliseconds(100));
     const std::vector<Clock::time_point> ends = tap_->Ends();
-    for (const auto& [click, seen] : clicks_) {
+    for (const auto& pair : clicks_) {
+      const Clock::time_point click = pair.first;
       const auto end =
           std::find_if(ends.begin(), ends.end(),
                        [&](Clock::time_point e) { return e > click; });
-      if (end != ends.end()) figures.offsetMs.push_back(MsBetween(*end, seen));
+      if (end != ends.end()) {
+        figures.offsetMs.push_back(MsBetween(*end, pair.second));
+      }
     }
   }
 

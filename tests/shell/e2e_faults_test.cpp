@@ -343,7 +343,10 @@ TEST(E2eFaults, ASmallTerminalSaysSoAndIsRedrawnWhenLarger) {
        "Mirolaz needs a terminal of 80\u00D725; this one is 79\u00D725"},
       {{10, 40}, "Mirolaz needs 80\u00D725; this is 40\u00D710"},
   };
-  for (const auto& [size, notice] : cases) {
+  for (const auto& tried : cases) {
+    // Named apart: clang 14's lambdas cannot capture a structured binding.
+    const TerminalSize& size = tried.size;
+    const std::string& notice = tried.notice;
     const std::string name =
         std::to_string(size.columns) + "x" + std::to_string(size.rows);
     RunOptions options;

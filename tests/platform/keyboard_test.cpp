@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <numeric>
 #include <vector>
 
 #include "platform/crt.h"
@@ -63,8 +64,8 @@ TEST(Keyboard, TheBufferHoldsFifteenKeystrokes) {
       b.KeyAt(ms, static_cast<uint8_t>(first + i));
     }
   };
-  std::vector<int> fifteen;
-  for (int i = 0; i < 15; ++i) fifteen.push_back('a' + i);
+  std::vector<int> fifteen(15);
+  std::iota(fifteen.begin(), fifteen.end(), 'a');
   std::vector<int> extended;
   for (int i = 0; i < 10; ++i) extended.insert(extended.end(), {0, 59 + i});
   for (int i = 0; i < 5; ++i) extended.push_back('a' + i);

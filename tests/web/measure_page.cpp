@@ -409,9 +409,7 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Measure(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   int runs = 3, turns = 40;
   for (int i = 1; i < argc; ++i) {
@@ -512,4 +510,17 @@ int main(int argc, char** argv) {
       "USS %.1f MiB, RSS %.1f MiB\n",
       Median(pss), Median(uss), Median(rss));
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A fault outside the runs (the page's weight, the summary) is said, not
+  // left to end the program uncaught.
+  try {
+    return Measure(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "measure_page: %s\n", e.what());
+    return 1;
+  }
 }

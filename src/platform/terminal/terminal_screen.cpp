@@ -59,7 +59,7 @@ std::string PlainLines(std::span<const uint8_t> codes, bool utf8,
 
 std::string SmallTerminalNotice(int columns, int rows, bool utf8) {
   const std::string times = utf8 ? "\u00D7" : "x";
-  const std::string wanted = "80" + times + "25";
+  std::string wanted = "80" + times + "25";
   const std::string size =
       std::to_string(columns) + times + std::to_string(rows);
   // The longest form that the terminal shows whole.

@@ -374,7 +374,11 @@ struct SoundFigures {
 };
 
 // The speaker's samples as SDL's disk driver writes them, read from a FIFO
-// as they come: the moment each sound's last sample left the device.
+// as they come: the moment each sound's last sample left the device. The
+// driver writes through a stdio buffer, so the FIFO gets 4 KiB at a time
+// (every 4.3 periods, about 40 ms), in the write of the period that fills
+// the buffer: a sample left with the write of its own period, which is
+// timed back from the flush that carried it at the device's pace.
 class AudioTap {
  public:
   AudioTap()
@@ -399,25 +403,56 @@ class AudioTap {
   }
 
  private:
+  // The program's device period in samples (every session writes whole
+  // ones, so periods line up across the stream).
+  static constexpr uint64_t Period = 480;
+
   void Read() {
-    std::vector<int16_t> samples(4096);
+    std::vector<int16_t> samples(16384);
     bool sounding = false;
-    Clock::time_point last;
+    uint64_t total = 0;      // samples read so far
+    uint64_t lastSound = 0;  // index of the last sounding sample
+    Clock::time_point lastFlush;
+    uint64_t lastFlushPeriod = 0;
+    // Time between two periods' writes, as measured between flushes.
+    std::chrono::duration<double, std::micro> pace(10000);
+    Clock::time_point soundFlush;  // the flush that carried lastSound
+    uint64_t soundFlushPeriod = 0;
     while (!stop_) {
       pollfd wait = {fd_, POLLIN, 0};
       if (poll(&wait, 1, 50) <= 0) continue;
       const ssize_t got = read(fd_, samples.data(), samples.size() * 2);
       if (got <= 0) continue;
       const auto now = Clock::now();
+      const uint64_t count = static_cast<uint64_t>(got) / 2;
+      const uint64_t period = (total + count - 1) / Period;
+      const auto gap = now - lastFlush;
+      if (period > lastFlushPeriod && period - lastFlushPeriod <= 6 &&
+          gap < milliseconds(80)) {
+        pace = pace * 0.75 +
+               0.25 * std::chrono::duration<double, std::micro>(gap) /
+                   static_cast<double>(period - lastFlushPeriod);
+      }
+      lastFlush = now;
+      lastFlushPeriod = period;
       bool any = false;
-      for (ssize_t i = 0; i < got / 2; ++i) any = any || samples[i] != 0;
+      for (uint64_t i = 0; i < count; ++i) {
+        if (samples[i] != 0) {
+          any = true;
+          lastSound = total + i;
+        }
+      }
+      total += count;
       if (any) {
         sounding = true;
-        last = now;
+        soundFlush = now;
+        soundFlushPeriod = period;
       } else if (sounding) {
         sounding = false;
+        const auto back = std::chrono::duration_cast<Clock::duration>(
+            pace * static_cast<double>(soundFlushPeriod - lastSound / Period));
         std::lock_guard<std::mutex> lock(mutex_);
-        ends_.push_back(last);
+        ends_.push_back(soundFlush - back);
       }
     }
   }

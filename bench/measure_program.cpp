@@ -449,8 +449,9 @@ class AudioTap {
         soundFlushPeriod = period;
       } else if (sounding) {
         sounding = false;
+        const uint64_t soundPeriod = lastSound / Period;  // whole periods
         const auto back = std::chrono::duration_cast<Clock::duration>(
-            pace * static_cast<double>(soundFlushPeriod - lastSound / Period));
+            pace * static_cast<double>(soundFlushPeriod - soundPeriod));
         std::lock_guard<std::mutex> lock(mutex_);
         ends_.push_back(soundFlush - back);
       }

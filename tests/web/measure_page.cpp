@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -83,8 +84,10 @@ struct Figures {
   double idlePercent = 0;
   double idleGpuPercent = 0;
   double turnMs = 0;
-  double soundTurnMs = 0, soundMissMs = 0;        // renderer CPU, sound on
-  double soundTurnWakes = 0, soundMissWakes = 0;  // the program's wake-ups
+  double soundTurnMs = 0, soundMissMs = 0;            // renderer CPU, sound on
+  double soundTurnWakes = 0, soundMissWakes = 0;      // the program's wake-ups
+  double soundTurnAudioMs = 0, soundMissAudioMs = 0;  // of it, Web Audio's
+                                                      // output thread
   double offsetMs = 0;  // the repaint handed to the canvas after the sweep
                         // left the device (median of the sounding turns)
   double turnGpuMs = 0;
@@ -111,6 +114,14 @@ std::vector<pid_t> Renderers(web::Browser& browser, pid_t* gpu) {
     if (p["type"] == "renderer") renderers.push_back(p["id"].get<pid_t>());
   }
   return renderers;
+}
+
+// A renderer of the browser's own interface, not of a page.
+bool BrowsersOwn(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+  const std::string command((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+  return command.find("--top-chrome-webui") != std::string::npos;
 }
 
 bool MeasureOnce(int turns, Figures& f, std::string* why) {
@@ -167,8 +178,8 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
     const Centre c = centres[i % 6];
     inputs.push_back(e2e::ClickInput("turn", c.x, c.y, (i / 6) % 2 ? 2 : 1));
   }
-  // The page's renderer is the one that works when the program does (the
-  // blank page's and a spare one idle beside it).
+  // The browser's renderers: the page's, a spare one, the browser's own
+  // interface's.
   pid_t gpu = -1;
   const std::vector<pid_t> renderers = Renderers(run.Page(), &gpu);
   auto snapshot = [&] {
@@ -178,12 +189,51 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
     cpu.push_back(gpu > 0 ? CpuSeconds(gpu) : 0);
     return cpu;
   };
+  // The page's renderer is found by making it busy, among those that are
+  // not the browser's own interface: by the CPU of the busiest renderer
+  // alone, the turns with sound on, soon after start-up, once counted the
+  // interface's renderer (its omnibox popup loading) instead of the page.
+  size_t page = 0;
+  {
+    const std::vector<double> busy0 = snapshot();
+    run.Page().Evaluate(
+        "(() => { const end = performance.now() + 200; "
+        "while (performance.now() < end) {} })()");
+    const std::vector<double> busy1 = snapshot();
+    double most = -1;
+    for (size_t i = 0; i < renderers.size(); ++i) {
+      if (BrowsersOwn(renderers[i])) continue;
+      if (busy1[i] - busy0[i] > most) {
+        most = busy1[i] - busy0[i];
+        page = i;
+      }
+    }
+  }
+  const pid_t renderer = renderers[page];
+  // CPU time of each of a process's threads by name, in milliseconds.
+  auto threads = [&](pid_t pid) {
+    std::map<std::string, double> byName;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(
+             "/proc/" + std::to_string(pid) + "/task", error)) {
+      std::ifstream comm(task.path() / "comm");
+      std::string name;
+      std::getline(comm, name);
+      std::ifstream stat(task.path() / "schedstat");
+      double ns = 0;
+      stat >> ns;
+      byName[name] += ns / 1e6;
+    }
+    return byName;
+  };
   auto wakes = [&] {
     return run.Page().Evaluate("MirolazWait.wakes").get<double>();
   };
   // Renderer CPU and wake-ups per click of inputs[first, first + count).
-  auto sounding = [&](size_t first, double* cpuMs, double* wakesEach) {
-    const std::vector<double> cpu0 = snapshot();
+  auto sounding = [&](size_t first, double* cpuMs, double* wakesEach,
+                      double* audioMs) {
+    const auto threads0 = threads(renderer);
+    const double cpu0 = CpuSeconds(renderer);
     const double wakes0 = wakes();
     const auto begin = e2e::Clock::now();
     for (int i = 0; i < SoundClicks; ++i) {
@@ -193,16 +243,16 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
     }
     usleep(SoundSpacingMs * 1000);
     const double wakes1 = wakes();
-    const std::vector<double> cpu1 = snapshot();
-    double most = 0;
-    for (size_t i = 0; i < renderers.size(); ++i) {
-      most = std::max(most, cpu1[i] - cpu0[i]);
-    }
-    *cpuMs = most / SoundClicks * 1000;
+    *cpuMs = (CpuSeconds(renderer) - cpu0) / SoundClicks * 1000;
+    auto threads1 = threads(renderer);
+    const auto audio0 = threads0.find("AudioOutputDevi");
+    *audioMs = (threads1["AudioOutputDevi"] -
+                (audio0 == threads0.end() ? 0 : audio0->second)) /
+               SoundClicks;
     *wakesEach = (wakes1 - wakes0) / SoundClicks;
   };
-  sounding(0, &f.soundTurnMs, &f.soundTurnWakes);
-  sounding(SoundClicks, &f.soundMissMs, &f.soundMissWakes);
+  sounding(0, &f.soundTurnMs, &f.soundTurnWakes, &f.soundTurnAudioMs);
+  sounding(SoundClicks, &f.soundMissMs, &f.soundMissWakes, &f.soundMissAudioMs);
   // Each sweep's end as it leaves the device (the context's output
   // timestamp converts its audio time to the page's clock) against the
   // repaint's putImageData after it.
@@ -263,25 +313,7 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
     run.Page().Call("Profiler.setSamplingInterval", {{"interval", 100}});
     run.Page().Call("Profiler.start");
   }
-  // CPU time of each of a process's threads by name, in milliseconds.
-  auto threads = [&](pid_t pid) {
-    std::map<std::string, double> byName;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator(
-             "/proc/" + std::to_string(pid) + "/task", error)) {
-      std::ifstream comm(task.path() / "comm");
-      std::string name;
-      std::getline(comm, name);
-      std::ifstream stat(task.path() / "schedstat");
-      double ns = 0;
-      stat >> ns;
-      byName[name] += ns / 1e6;
-    }
-    return byName;
-  };
-  std::vector<std::map<std::string, double>> threads0;
-  threads0.reserve(renderers.size());
-  for (pid_t pid : renderers) threads0.push_back(threads(pid));
+  const auto threads0 = threads(renderer);
   const std::vector<double> turns0 = snapshot();
   const auto start = e2e::Clock::now();
   for (size_t i = soundOff + 1; i < inputs.size(); ++i) {
@@ -298,15 +330,12 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
   }
   const double seconds =
       std::chrono::duration<double>(e2e::Clock::now() - start).count();
-  size_t page = 0;
-  for (size_t i = 0; i < renderers.size(); ++i) {
-    if (turns1[i] - turns0[i] > turns1[page] - turns0[page]) page = i;
-  }
-  const pid_t renderer = renderers[page];
   // Where a turn's time goes: the main thread (input, script, the
   // program, the canvas) and the compositor.
   for (const auto& [name, ms] : threads(renderer)) {
-    const double perTurn = (ms - threads0[page][name]) / turns;
+    const auto before = threads0.find(name);
+    const double perTurn =
+        (ms - (before == threads0.end() ? 0 : before->second)) / turns;
     if (name == "chromium") f.mainThreadMs = perTurn;
     if (name == "Compositor") f.compositorMs = perTurn;
   }
@@ -442,13 +471,14 @@ int Measure(int argc, char** argv) {
         "run %d: front page %.0f ms, key to scene %.1f ms, idle %.3f %% "
         "(GPU process %.3f %%), a turn %.2f ms (GPU process %.2f ms; "
         "three pointer moves alone %.2f ms), with sound on a turn %.2f ms "
-        "and %.1f wake-ups, a miss %.2f ms and %.1f wake-ups, the repaint "
+        "(audio thread %.2f ms) and %.1f wake-ups, a miss %.2f ms (audio "
+        "thread %.2f ms) and %.1f wake-ups, the repaint "
         "%.1f ms after the sweep left the device, "
         "PSS %.1f MiB, USS %.1f MiB, RSS %.1f MiB\n",
         r + 1, f.firstFrameMs, f.keyToSceneMs, f.idlePercent, f.idleGpuPercent,
-        f.turnMs, f.turnGpuMs, f.inputMs, f.soundTurnMs, f.soundTurnWakes,
-        f.soundMissMs, f.soundMissWakes, f.offsetMs, f.pssMiB, f.ussMiB,
-        f.rssMiB);
+        f.turnMs, f.turnGpuMs, f.inputMs, f.soundTurnMs, f.soundTurnAudioMs,
+        f.soundTurnWakes, f.soundMissMs, f.soundMissAudioMs, f.soundMissWakes,
+        f.offsetMs, f.pssMiB, f.ussMiB, f.rssMiB);
     all.push_back(f);
   }
   auto median = [&](double Figures::*field) {
@@ -476,6 +506,10 @@ int Measure(int argc, char** argv) {
               median(&Figures::soundMissWakes));
   std::printf("  a miss, sound on: renderer CPU      %6.2f ms\n",
               median(&Figures::soundMissMs));
+  std::printf(
+      "  of these, Web Audio's output thread: a turn %.2f ms, a miss "
+      "%.2f ms\n",
+      median(&Figures::soundTurnAudioMs), median(&Figures::soundMissAudioMs));
   std::printf(
       "  sweep's end leaving the device -> repaint put on the canvas "
       "%+.1f ms (goal within 17)\n",

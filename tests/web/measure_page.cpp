@@ -32,8 +32,13 @@ constexpr const char* Instrument = R"(
   CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
     put.call(this, image, ...rest);
     if (__measure.frames.length < 4096) {
+      // The audio clock against the page's as the picture is put: the
+      // context is suspended between cues, and its clock stands still then.
+      const audio = window.MirolazSpeaker && MirolazSpeaker.context;
       __measure.frames.push({ at: performance.now(), width: image.width,
-                              height: image.height });
+                              height: image.height,
+                              stamp: audio && audio.getOutputTimestamp
+                                         ? audio.getOutputTimestamp() : null });
     }
   };
   window.addEventListener('keydown', (event) => {
@@ -54,6 +59,22 @@ double CpuSeconds(pid_t pid) {
     if (stat >> onCpuNs) total += onCpuNs / 1e9;
   }
   return total;
+}
+
+// The CPU time of a process, threads that have ended included, in seconds,
+// in clock ticks (10 ms): Web Audio's output thread ends when its context
+// is suspended, and the live threads' account loses it.
+double ProcessCpuSeconds(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(file)),
+                   std::istreambuf_iterator<char>());
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i >= 14) ticks += std::stod(field);  // utime, stime
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // A field of /proc/<pid>/smaps_rollup, in MiB.
@@ -233,7 +254,7 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
   auto sounding = [&](size_t first, double* cpuMs, double* wakesEach,
                       double* audioMs) {
     const auto threads0 = threads(renderer);
-    const double cpu0 = CpuSeconds(renderer);
+    const double cpu0 = ProcessCpuSeconds(renderer);
     const double wakes0 = wakes();
     const auto begin = e2e::Clock::now();
     for (int i = 0; i < SoundClicks; ++i) {
@@ -243,7 +264,7 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
     }
     usleep(SoundSpacingMs * 1000);
     const double wakes1 = wakes();
-    *cpuMs = (CpuSeconds(renderer) - cpu0) / SoundClicks * 1000;
+    *cpuMs = (ProcessCpuSeconds(renderer) - cpu0) / SoundClicks * 1000;
     auto threads1 = threads(renderer);
     const auto audio0 = threads0.find("AudioOutputDevi");
     *audioMs = (threads1["AudioOutputDevi"] -
@@ -257,17 +278,16 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
   // timestamp converts its audio time to the page's clock) against the
   // repaint's putImageData after it.
   const Json offsets = run.Page().Evaluate(R"((() => {
-    const c = MirolazSpeaker.context;
-    if (!c || !c.getOutputTimestamp) return [];
-    const t = c.getOutputTimestamp();
     const s = MirolazSpeaker.schedule;
     const out = [];
     for (let i = 1; i < s.length; ++i) {
       if (s[i].hz !== 0 || s[i - 1].hz !== 100) continue;  // a sweep's end
-      const heard = t.performanceTime + (s[i].when - t.contextTime) * 1000;
       const frame = __measure.frames.find(
           f => f.height === 480 && f.at >= s[i].at - 0.5);
-      if (frame) out.push(frame.at - heard);
+      const t = frame && frame.stamp;
+      if (!t || !(t.performanceTime > 0)) continue;
+      const heard = t.performanceTime + (s[i].when - t.contextTime) * 1000;
+      out.push(frame.at - heard);
     }
     return out;
   })())");

@@ -10,6 +10,6 @@ const AboutLines WebAboutLines = [] {
   lines[13] =
       "the game, share it with a friend, who may well enjoy it as much.";
   lines[16] = "               Licence and notices: linked from this page";
-  lines[17] = "               MIT licence; source from the project";
+  lines[17] = "               MIT licence; source: the project";
   return lines;
 }();

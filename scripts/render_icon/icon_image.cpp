@@ -27,6 +27,15 @@ size_t Offset(int width, int x, int y) {
          Channels;
 }
 
+// An image of the size, every pixel transparent black.
+Image Transparent(int width, int height) {
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.rgba.assign(Offset(width, 0, height), 0);
+  return image;
+}
+
 uint8_t ToByte(double value) {
   return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
 }
@@ -67,10 +76,7 @@ bool DrawStartScreen() {
 
 Image CutOut(const uint8_t* pixels, const uint32_t rgb[16], ScreenRect area,
              int size) {
-  Image image;
-  image.width = size;
-  image.height = size;
-  image.rgba.assign(Offset(size, 0, size), 0);
+  Image image = Transparent(size, size);
   const int width = area.right - area.left + 1;
   const int height = area.bottom - area.top + 1;
   const int left = (size - width) / 2;
@@ -101,10 +107,7 @@ Image CutOut(const uint8_t* pixels, const uint32_t rgb[16], ScreenRect area,
 }
 
 Image Downscale(const Image& source, int width, int height) {
-  Image target;
-  target.width = width;
-  target.height = height;
-  target.rgba.assign(Offset(width, 0, height), 0);
+  Image target = Transparent(width, height);
   const double scaleX = 1.0 * source.width / width;
   const double scaleY = 1.0 * source.height / height;
   for (int ty = 0; ty < height; ++ty) {
@@ -154,10 +157,7 @@ int DrawnColour(char letter) {
 }
 
 Image DrawIcon(const uint32_t rgb[16]) {
-  Image image;
-  image.width = DrawnSize;
-  image.height = DrawnSize;
-  image.rgba.assign(Offset(DrawnSize, 0, DrawnSize), 0);
+  Image image = Transparent(DrawnSize, DrawnSize);
   for (int y = 0; y < DrawnSize; ++y) {
     for (int x = 0; x < DrawnSize; ++x) {
       const int colour = DrawnColour(DrawnIcon[y][x]);
@@ -182,10 +182,7 @@ Image RenderMaster(uint32_t rgb[16]) {
 }
 
 Image Enlarge(const Image& source, int factor) {
-  Image target;
-  target.width = source.width * factor;
-  target.height = source.height * factor;
-  target.rgba.assign(Offset(target.width, 0, target.height), 0);
+  Image target = Transparent(source.width * factor, source.height * factor);
   for (int y = 0; y < target.height; ++y) {
     for (int x = 0; x < target.width; ++x) {
       const uint8_t* in =
@@ -197,10 +194,7 @@ Image Enlarge(const Image& source, int factor) {
 }
 
 Image OnGround(const Image& source, uint32_t ground, int size) {
-  Image target;
-  target.width = size;
-  target.height = size;
-  target.rgba.assign(Offset(size, 0, size), 0);
+  Image target = Transparent(size, size);
   const int left = (size - source.width) / 2;
   const int top = (size - source.height) / 2;
   for (int y = 0; y < size; ++y) {

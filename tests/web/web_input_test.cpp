@@ -268,6 +268,16 @@ int SweepsWhenQuiet(PageRun& run) {
   }
 }
 
+// The page shows what the scripted run shows after that many of the click.
+void ExpectTurnsShown(PageRun& run, int turns, const e2e::Input& click,
+                      const char* what) {
+  const std::vector<e2e::Input> inputs(static_cast<size_t>(turns), click);
+  std::string why;
+  EXPECT_TRUE(run.WaitForPicture(ScriptedAfter(inputs), {e2e::ElapsedTimeField},
+                                 &why, what))
+      << why;
+}
+
 // Held for 3 s on face 3: the right button of a mouse, and a finger's long
 // press, which holds the right button from its half second on.
 TEST(WebTouch, ALongPressHoldsTheRightButtonAsTheMouseDoes) {
@@ -301,13 +311,9 @@ TEST(WebTouch, ALongPressHoldsTheRightButtonAsTheMouseDoes) {
   EXPECT_GE(mouseTurns, 4);
   EXPECT_LE(std::abs(mouseTurns - touchTurns), 1);
   // All of them clockwise.
-  std::vector<e2e::Input> inputs(
-      static_cast<size_t>(touchTurns),
-      e2e::ClickInput("a right click on face 3", 514, 304, 2));
-  std::string why;
-  EXPECT_TRUE(run.WaitForPicture(ScriptedAfter(inputs), {e2e::ElapsedTimeField},
-                                 &why, "the long press"))
-      << why;
+  ExpectTurnsShown(run, touchTurns,
+                   e2e::ClickInput("a right click on face 3", 514, 304, 2),
+                   "the long press");
 }
 
 TEST(WebTouch, ATapThenAPressHoldsTheLeftButton) {
@@ -327,13 +333,9 @@ TEST(WebTouch, ATapThenAPressHoldsTheLeftButton) {
   // taps would give two turns; a busy machine's late wake-ups give fewer
   // repeats, but at least one.
   EXPECT_GE(turns, 3);
-  std::vector<e2e::Input> inputs(
-      static_cast<size_t>(turns),
-      e2e::ClickInput("a left click on face 4", 200, 125, 1));
-  std::string why;
-  EXPECT_TRUE(run.WaitForPicture(ScriptedAfter(inputs), {e2e::ElapsedTimeField},
-                                 &why, "the tap and the held press"))
-      << why;
+  ExpectTurnsShown(run, turns,
+                   e2e::ClickInput("a left click on face 4", 200, 125, 1),
+                   "the tap and the held press");
 }
 
 // Both buttons leave the direction of the last turn as it was: a face then

@@ -77,6 +77,23 @@ double ProcessCpuSeconds(pid_t pid) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// CPU time of each of a process's threads by name, in milliseconds.
+std::map<std::string, double> ThreadsMs(pid_t pid) {
+  std::map<std::string, double> byName;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(
+           "/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    std::ifstream stat(task.path() / "schedstat");
+    double ns = 0;
+    stat >> ns;
+    byName[name] += ns / 1e6;
+  }
+  return byName;
+}
+
 // A field of /proc/<pid>/smaps_rollup, in MiB.
 double RollupMiB(pid_t pid, const std::string& name) {
   std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
@@ -143,6 +160,75 @@ bool BrowsersOwn(pid_t pid) {
   const std::string command((std::istreambuf_iterator<char>(file)),
                             std::istreambuf_iterator<char>());
   return command.find("--top-chrome-webui") != std::string::npos;
+}
+
+// With MEASURE_TRACE set, a DevTools trace of each counted window goes to
+// $MEASURE_TRACE-<window>.json (chrome://tracing's format): where its
+// threads' time went, task by task. Tracing costs the renderer too: the
+// figures of a traced run are not the page's.
+const Json TraceCategories = {"toplevel",
+                              "ipc",
+                              "mojom",
+                              "audio",
+                              "webaudio",
+                              "media",
+                              "blink",
+                              "v8",
+                              "devtools.timeline",
+                              "disabled-by-default-devtools.timeline",
+                              "renderer.scheduler",
+                              "cc",
+                              "sequence_manager",
+                              "disabled-by-default-toplevel.flow"};
+
+void StartTrace(web::Browser& browser) {
+  if (!std::getenv("MEASURE_TRACE")) return;
+  browser.Call("Tracing.start",
+               {{"transferMode", "ReturnAsStream"},
+                {"traceConfig",
+                 {{"recordMode", "recordAsMuchAsPossible"},
+                  {"includedCategories", TraceCategories},
+                  {"excludedCategories", Json::array({"*"})}}}});
+}
+
+void EndTrace(web::Browser& browser, const std::string& window) {
+  if (!std::getenv("MEASURE_TRACE")) return;
+  browser.Call("Tracing.end");
+  const Json done =
+      browser.WaitForEvent("Tracing.tracingComplete", std::chrono::seconds(60));
+  const std::string stream = done["params"]["stream"];
+  std::ofstream out(std::string(std::getenv("MEASURE_TRACE")) + "-" + window +
+                    ".json");
+  for (;;) {
+    const Json chunk =
+        browser.Call("IO.read", {{"handle", stream}, {"size", 1 << 20}});
+    out << chunk["data"].get<std::string>();
+    if (chunk["eof"].get<bool>()) break;
+  }
+  browser.Call("IO.close", {{"handle", stream}});
+}
+
+// Which of the renderers is the page's: the one that gets busy while the
+// page runs a busy loop, leaving out the browser's own interface's.
+size_t PageRenderer(web::Browser& browser,
+                    const std::vector<pid_t>& renderers) {
+  std::vector<double> busy0;
+  busy0.reserve(renderers.size());
+  for (pid_t pid : renderers) busy0.push_back(CpuSeconds(pid));
+  browser.Evaluate(
+      "(() => { const end = performance.now() + 200; "
+      "while (performance.now() < end) {} })()");
+  size_t page = 0;
+  double most = -1;
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    if (BrowsersOwn(renderers[i])) continue;
+    const double busy = CpuSeconds(renderers[i]) - busy0[i];
+    if (busy > most) {
+      most = busy;
+      page = i;
+    }
+  }
+  return page;
 }
 
 bool MeasureOnce(int turns, Figures& f, std::string* why) {
@@ -214,46 +300,21 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
   // not the browser's own interface: by the CPU of the busiest renderer
   // alone, the turns with sound on, soon after start-up, once counted the
   // interface's renderer (its omnibox popup loading) instead of the page.
-  size_t page = 0;
-  {
-    const std::vector<double> busy0 = snapshot();
-    run.Page().Evaluate(
-        "(() => { const end = performance.now() + 200; "
-        "while (performance.now() < end) {} })()");
-    const std::vector<double> busy1 = snapshot();
-    double most = -1;
-    for (size_t i = 0; i < renderers.size(); ++i) {
-      if (BrowsersOwn(renderers[i])) continue;
-      if (busy1[i] - busy0[i] > most) {
-        most = busy1[i] - busy0[i];
-        page = i;
-      }
-    }
-  }
+  const size_t page = PageRenderer(run.Page(), renderers);
   const pid_t renderer = renderers[page];
-  // CPU time of each of a process's threads by name, in milliseconds.
-  auto threads = [&](pid_t pid) {
-    std::map<std::string, double> byName;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator(
-             "/proc/" + std::to_string(pid) + "/task", error)) {
-      std::ifstream comm(task.path() / "comm");
-      std::string name;
-      std::getline(comm, name);
-      std::ifstream stat(task.path() / "schedstat");
-      double ns = 0;
-      stat >> ns;
-      byName[name] += ns / 1e6;
-    }
-    return byName;
-  };
   auto wakes = [&] {
     return run.Page().Evaluate("MirolazWait.wakes").get<double>();
   };
   // Renderer CPU and wake-ups per click of inputs[first, first + count).
   auto sounding = [&](size_t first, double* cpuMs, double* wakesEach,
                       double* audioMs) {
-    const auto threads0 = threads(renderer);
+    StartTrace(run.Page());
+    if (std::getenv("MEASURE_PROFILE_SOUND")) {
+      run.Page().Call("Profiler.enable");
+      run.Page().Call("Profiler.setSamplingInterval", {{"interval", 50}});
+      run.Page().Call("Profiler.start");
+    }
+    const auto threads0 = ThreadsMs(renderer);
     const double cpu0 = ProcessCpuSeconds(renderer);
     const double wakes0 = wakes();
     const auto begin = e2e::Clock::now();
@@ -265,12 +326,19 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
     usleep(SoundSpacingMs * 1000);
     const double wakes1 = wakes();
     *cpuMs = (ProcessCpuSeconds(renderer) - cpu0) / SoundClicks * 1000;
-    auto threads1 = threads(renderer);
+    auto threads1 = ThreadsMs(renderer);
     const auto audio0 = threads0.find("AudioOutputDevi");
     *audioMs = (threads1["AudioOutputDevi"] -
                 (audio0 == threads0.end() ? 0 : audio0->second)) /
                SoundClicks;
     *wakesEach = (wakes1 - wakes0) / SoundClicks;
+    EndTrace(run.Page(), first == 0 ? "sound-turns" : "sound-misses");
+    if (std::getenv("MEASURE_PROFILE_SOUND")) {
+      const Json profile = run.Page().Call("Profiler.stop")["profile"];
+      std::ofstream(std::string(std::getenv("MEASURE_PROFILE_SOUND")) +
+                    (first == 0 ? "-turns" : "-misses") + ".cpuprofile")
+          << profile.dump();
+    }
   };
   sounding(0, &f.soundTurnMs, &f.soundTurnWakes, &f.soundTurnAudioMs);
   sounding(SoundClicks, &f.soundMissMs, &f.soundMissWakes, &f.soundMissAudioMs);
@@ -333,7 +401,8 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
     run.Page().Call("Profiler.setSamplingInterval", {{"interval", 100}});
     run.Page().Call("Profiler.start");
   }
-  const auto threads0 = threads(renderer);
+  StartTrace(run.Page());
+  const auto threads0 = ThreadsMs(renderer);
   const std::vector<double> turns0 = snapshot();
   const auto start = e2e::Clock::now();
   for (size_t i = soundOff + 1; i < inputs.size(); ++i) {
@@ -344,6 +413,7 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
   }
   usleep(SpacingMs * 1000);
   const std::vector<double> turns1 = snapshot();
+  EndTrace(run.Page(), "silent-turns");
   if (std::getenv("MEASURE_PROFILE_TURNS")) {
     const Json profile = run.Page().Call("Profiler.stop")["profile"];
     std::ofstream(std::getenv("MEASURE_PROFILE_TURNS")) << profile.dump();
@@ -352,7 +422,7 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
       std::chrono::duration<double>(e2e::Clock::now() - start).count();
   // Where a turn's time goes: the main thread (input, script, the
   // program, the canvas) and the compositor.
-  for (const auto& [name, ms] : threads(renderer)) {
+  for (const auto& [name, ms] : ThreadsMs(renderer)) {
     const auto before = threads0.find(name);
     const double perTurn =
         (ms - (before == threads0.end() ? 0 : before->second)) / turns;
@@ -392,23 +462,164 @@ void MeasureEmptyPage(Figures& f) {
   browser.WaitFor("document.readyState === 'complete'");
   pid_t gpu = -1;
   const std::vector<pid_t> renderers = Renderers(browser, &gpu);
-  std::vector<double> before;
-  before.reserve(renderers.size());
-  for (pid_t pid : renderers) before.push_back(CpuSeconds(pid));
-  browser.Evaluate(
-      "(() => { const end = performance.now() + 300; "
-      "while (performance.now() < end) {} })()");
-  size_t page = 0;
-  for (size_t i = 0; i < renderers.size(); ++i) {
-    if (CpuSeconds(renderers[i]) - before[i] >
-        CpuSeconds(renderers[page]) - before[page]) {
-      page = i;
-    }
-  }
+  const size_t page = PageRenderer(browser, renderers);
   usleep(1000000);
   f.pssMiB = RollupMiB(renderers[page], "Pss");
   f.ussMiB = UssMiB(renderers[page]);
   f.rssMiB = RollupMiB(renderers[page], "Rss");
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The floor under the turns with sound on: a page of one canvas whose
+// clicks, 600 ms apart, each do nothing but keep a Web Audio context
+// running as the speaker's does (setup: the script that makes the context
+// on the first click as `context`), in the page's renderer, per click.
+double AudioFloorMs(const std::string& setup, const std::string& each,
+                    double* audioMs, double* latencyMs) {
+  web::Browser browser;
+  const std::string page =
+      "<!DOCTYPE html><canvas width=640 height=480></canvas><script>"
+      "let context = null; addEventListener('mousedown', () => { if "
+      "(!context) {" +
+      setup + "} if (context) context.resume(); " + each + "});</script>";
+  std::string url = "data:text/html,";
+  for (const char c : page) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      url += c;
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+      url += hex;
+    }
+  }
+  browser.Navigate(url);
+  browser.WaitFor("document.readyState === 'complete'");
+  pid_t gpu = -1;
+  const std::vector<pid_t> renderers = Renderers(browser, &gpu);
+  const pid_t renderer = renderers[PageRenderer(browser, renderers)];
+  auto click = [&] {
+    browser.MouseMove(100, 100);
+    browser.MouseButton(true, 100, 100, "left", 1);
+    browser.MouseButton(false, 100, 100, "left", 0);
+  };
+  auto audioThread = [&] { return ThreadsMs(renderer)["AudioOutputDevi"]; };
+  click();  // the first makes the context
+  usleep(1000000);
+  constexpr int Clicks = 20;
+  constexpr int SpacingMs = 600;
+  const double cpu0 = ProcessCpuSeconds(renderer);
+  const double audio0 = audioThread();
+  const auto begin = e2e::Clock::now();
+  for (int i = 0; i < Clicks; ++i) {
+    const auto due = begin + std::chrono::milliseconds(SpacingMs * i);
+    while (e2e::Clock::now() < due) usleep(500);
+    click();
+  }
+  usleep(SpacingMs * 1000);
+  *audioMs = (audioThread() - audio0) / Clicks;
+  // How far behind the context's time its output is heard: what a change
+  // scheduled at currentTime waits beyond the lead.
+  click();
+  usleep(100000);
+  *latencyMs =
+      browser
+          .Evaluate(
+              "(() => { if (!context || !context.getOutputTimestamp) return "
+              "0; const s = context.getOutputTimestamp(); return "
+              "(context.currentTime - s.contextTime) * 1000 - "
+              "(performance.now() - s.performanceTime); })()")
+          .get<double>();
+  return (ProcessCpuSeconds(renderer) - cpu0) / Clicks * 1000;
+}
+
+int MeasureAudioFloor(int runs) {
+  struct Setup {
+    const char* name;
+    std::string script;
+    std::string each;
+  };
+  const std::string graph =
+      "const o = context.createOscillator(); o.type = 'square'; "
+      "const g = context.createGain(); g.gain.value = 0; "
+      "o.connect(g).connect(context.destination); o.start();";
+  const std::vector<Setup> setups = {
+      {"no audio context", "", ""},
+      {"a running context, nothing connected", "context = new AudioContext();",
+       ""},
+      {"a running context, the speaker's silent oscillator",
+       "context = new AudioContext();" + graph, ""},
+      {"the same, latencyHint 'balanced'",
+       "context = new AudioContext({latencyHint: 'balanced'});" + graph, ""},
+      {"the same, latencyHint 'playback'",
+       "context = new AudioContext({latencyHint: 'playback'});" + graph, ""},
+      {"the same, latencyHint 0.02 s",
+       "context = new AudioContext({latencyHint: 0.02});" + graph, ""},
+      {"a context suspended after its first click",
+       "context = new AudioContext(); setTimeout(() => { context.suspend(); "
+       "context = { resume() {} }; }, 300);",
+       ""},
+      {"a context resumed at each click, suspended 300 ms later",
+       "context = new AudioContext();",
+       "clearTimeout(window.t); window.t = setTimeout(() => "
+       "context.suspend(), 300);"},
+      {"the same with the speaker's silent oscillator",
+       "context = new AudioContext();" + graph,
+       "clearTimeout(window.t); window.t = setTimeout(() => "
+       "context.suspend(), 300);"},
+      {"a running context, a 200 ms oscillator a click",
+       "context = new AudioContext();",
+       "const o = context.createOscillator(); o.type = 'square'; "
+       "const g = context.createGain(); g.gain.value = 0.1; "
+       "o.connect(g).connect(context.destination); "
+       "o.start(context.currentTime + 0.02); "
+       "o.stop(context.currentTime + 0.22);"},
+      {"the speaker's oscillator heard 200 ms a click",
+       "context = new AudioContext();" + graph + "window.g = g;",
+       "const t = context.currentTime; "
+       "g.gain.setValueAtTime(0.1, t + 0.02); "
+       "g.gain.setValueAtTime(0, t + 0.22);"},
+      {"the same, a sweep of 82 steps",
+       "context = new AudioContext();" + graph + "window.g = g; window.o = o;",
+       "const t = context.currentTime + 0.02; "
+       "for (let i = 0; i < 82; ++i) { "
+       "o.frequency.setValueAtTime(1000 - 10 * i, t + 0.002 * i); "
+       "g.gain.setValueAtTime(0.1, t + 0.002 * i); } "
+       "g.gain.setValueAtTime(0, t + 0.182);"},
+      {"the same sweep, the gain set at its start and end only",
+       "context = new AudioContext();" + graph + "window.g = g; window.o = o;",
+       "const t = context.currentTime + 0.02; "
+       "g.gain.setValueAtTime(0.1, t); "
+       "for (let i = 0; i < 82; ++i) { "
+       "o.frequency.setValueAtTime(1000 - 10 * i, t + 0.002 * i); } "
+       "g.gain.setValueAtTime(0, t + 0.182);"},
+      {"a running context, a 200 ms buffer a click",
+       "context = new AudioContext();",
+       "const b = context.createBuffer(1, context.sampleRate / 5, "
+       "context.sampleRate); const d = b.getChannelData(0); "
+       "for (let i = 0; i < d.length; ++i) d[i] = (i & 64) ? 0.1 : -0.1; "
+       "const s = context.createBufferSource(); s.buffer = b; "
+       "s.connect(context.destination); s.start(context.currentTime + 0.02);"},
+  };
+  for (const Setup& s : setups) {
+    const char* only = std::getenv("MEASURE_FLOOR_ONLY");
+    if (only && std::string(s.name).find(only) == std::string::npos) continue;
+    std::vector<double> cpu, audio, latency;
+    for (int r = 0; r < runs; ++r) {
+      double a = 0, l = 0;
+      cpu.push_back(AudioFloorMs(s.script, s.each, &a, &l));
+      audio.push_back(a);
+      latency.push_back(l);
+    }
+    std::printf(
+        "%-56s renderer %5.1f ms a click (audio thread %4.1f ms; heard "
+        "%4.1f ms after the context's time)\n",
+        s.name, Median(cpu), Median(audio), Median(latency));
+  }
+  return 0;
 }
 
 // What a first visit fetches, gzipped as a host would send it: every file
@@ -453,11 +664,6 @@ bool MeasureWeight() {
   return true;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 int Measure(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   int runs = 3, turns = 40;
@@ -465,6 +671,8 @@ int Measure(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg.rfind("--runs=", 0) == 0) {
       runs = std::max(1, std::atoi(arg.c_str() + 7));
+    } else if (arg == "--audio-floor") {
+      return MeasureAudioFloor(runs);
     } else if (arg.rfind("--turns=", 0) == 0) {
       turns = std::max(1, std::atoi(arg.c_str() + 8));
     } else {

@@ -431,6 +431,29 @@ bool Browser::WaitFor(const std::string& expression, milliseconds limit) {
   }
 }
 
+Json Browser::WaitForEvent(const std::string& method, milliseconds limit) {
+  for (auto e = events_.begin(); e != events_.end(); ++e) {
+    if ((*e)["method"] == method) {
+      Json found = *e;
+      events_.erase(e);
+      return found;
+    }
+  }
+  const auto deadline = e2e::Clock::now() + limit;
+  Json message;
+  for (;;) {
+    if (!Receive(message, deadline)) {
+      throw Failure("no " + method + " from the browser");
+    }
+    if (message.contains("method") && message["method"] == method) {
+      return message;
+    }
+    if (message.contains("method") && events_.size() < 1000) {
+      events_.push_back(message);
+    }
+  }
+}
+
 void Browser::Navigate(const std::string& url) {
   Call("Page.navigate", {{"url", url}});
 }

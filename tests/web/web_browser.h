@@ -124,6 +124,10 @@ class Browser {
   // Evaluates until the value is true or the time is up.
   bool WaitFor(const std::string& expression,
                milliseconds limit = e2e::DefaultWait);
+  // The next event of that method (one that came before, kept, included);
+  // throws on a time-out.
+  Json WaitForEvent(const std::string& method,
+                    milliseconds limit = e2e::DefaultWait);
 
   void Navigate(const std::string& url);
   // The canvas's pixels as 0xRRGGBB, row-major, and its size.

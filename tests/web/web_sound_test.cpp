@@ -127,6 +127,65 @@ TEST(WebSound, ToneChangesAreScheduledAsTheScriptedSpeakerMakesThem) {
   EXPECT_EQ(handled, steps.size());
 }
 
+// What Web Audio is told, replayed: at each change's context time the
+// oscillator's frequency with the gain on, or the gain off, is the tone the
+// page scheduled. The gain is set only where a tone goes on or off, so a
+// cue whose first change found the gain off would stay silent.
+TEST(WebSound, TheGraphPlaysTheScheduledTones) {
+  PageRun run;
+  run.Page().Call("Page.addScriptToEvaluateOnNewDocument", {{"source", R"(
+    window.__automation = [];
+    const set = AudioParam.prototype.setValueAtTime;
+    AudioParam.prototype.setValueAtTime = function (value, when) {
+      __automation.push({ param: this, value: value, when: when });
+      return set.call(this, value, when);
+    };
+  )"}});
+  std::string why;
+  ASSERT_TRUE(run.Open(&why)) << why;
+  ASSERT_TRUE(KeyOpensTheScene(run, &why)) << why;
+  // A cue is over once the last change handed over is a silence.
+  const std::string over =
+      "MirolazSpeaker.schedule.length > %d && "
+      "MirolazSpeaker.schedule[MirolazSpeaker.schedule.length - 1].hz === 0";
+  auto cueOver = [&](size_t after) {
+    std::string expression = over;
+    expression.replace(expression.find("%d"), 2, std::to_string(after));
+    return run.Page().WaitFor(expression);
+  };
+  for (const e2e::Input& input :
+       {e2e::ClickInput("a turn with sound on", 514, 304, 1),
+        e2e::ClickInput("a miss with sound on", 320, 420, 1),
+        e2e::ClickInput("another turn", 476, 212, 1)}) {
+    const size_t before = run.Schedule().size();
+    run.Send(input);
+    ASSERT_TRUE(cueOver(before)) << input.name << ": no cue";
+  }
+  const Json wrong = run.Page().Evaluate(R"((() => {
+    const gain = MirolazSpeaker.gain.gain;
+    const frequency = MirolazSpeaker.oscillator.frequency;
+    const events = __automation.filter(
+        e => e.param === gain || e.param === frequency);
+    const wrong = [];
+    for (const s of MirolazSpeaker.schedule) {
+      let level = 0, hz = 0;
+      for (const e of events) {
+        if (e.when > s.when) continue;
+        if (e.param === gain) level = e.value; else hz = e.value;
+      }
+      const heard = level > 0 ? hz : 0;
+      if ((heard !== s.hz || (level !== 0 && level !== MirolazSpeaker.Level)) &&
+          wrong.length < 10) {
+        wrong.push({ scheduled: s.hz, heard: heard, level: level,
+                     when: s.when });
+      }
+    }
+    return { count: MirolazSpeaker.schedule.length, wrong: wrong };
+  })())");
+  EXPECT_GT(wrong["count"].get<int>(), 100) << "the sweeps were not scheduled";
+  EXPECT_TRUE(wrong["wrong"].empty()) << wrong["wrong"].dump();
+}
+
 // The lead and the level are the desktop speaker's, which the page has
 // from the program: the same wave, heard as far ahead.
 TEST(WebSound, TheLeadAndTheLevelAreTheDesktopSpeakers) {

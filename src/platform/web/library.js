@@ -22,10 +22,8 @@ mergeInto(LibraryManager.library, {
   },
 
   mirolaz_web_tones: function (changes, count) {
-    const pairs = HEAPF64.subarray(changes >> 3, (changes >> 3) + 2 * count);
-    for (let i = 0; i < count; ++i) {
-      MirolazSpeaker.tone(pairs[2 * i], pairs[2 * i + 1]);
-    }
+    MirolazSpeaker.tones(
+        HEAPF64.subarray(changes >> 3, (changes >> 3) + 2 * count));
   },
 
   mirolaz_web_speaker_latency: function () {

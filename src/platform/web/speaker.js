@@ -77,10 +77,13 @@ var MirolazSpeaker = {
       when = at + this.offset;
     }
     this.lastWhen = when;
+    // The gain changes only where the tone goes on or off: a change in
+    // every render quantum would make Web Audio work out the gain sample
+    // by sample through a whole sweep.
     if (hz !== 0) {
       this.oscillator.frequency.setValueAtTime(hz, when);
-      this.gain.gain.setValueAtTime(this.Level, when);
-    } else {
+      if (this.lastHz === 0) this.gain.gain.setValueAtTime(this.Level, when);
+    } else if (this.lastHz !== 0) {
       this.gain.gain.setValueAtTime(0, when);
     }
     if (this.schedule.length < this.ScheduleLimit) {
@@ -91,7 +94,14 @@ var MirolazSpeaker = {
     if (hz !== 0 && context.state !== 'running') {
       context.resume().catch(() => {});
     }
-    this.idle();
+  },
+
+  // A cue's changes, handed over together: pairs of hz and atMs.
+  tones: function (pairs) {
+    for (let i = 0; i + 1 < pairs.length; i += 2) {
+      this.tone(pairs[i], pairs[i + 1]);
+    }
+    if (this.context) this.idle();
   },
 
   // How long after its program time a change leaves the device, in ms,

@@ -20,8 +20,8 @@
 set -euo pipefail
 name=scripts/setup.sh
 
-build_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev
-  console-setup-linux hershey-fonts-data gzip)
+build_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libxext-dev
+  libpng-dev console-setup-linux hershey-fonts-data gzip)
 # dpkg-shlibdeps (dpkg-dev) and file make the package's Depends list.
 package_packages=(dpkg-dev file binutils)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev libvterm-dev

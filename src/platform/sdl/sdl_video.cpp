@@ -118,7 +118,12 @@ bool SdlVideo::Open() {
   std::fill(std::begin(rgb_), std::end(rgb_), 0u);
   changes_.Forget();
   changes_.Take(black.data());
-  if (Surface() == nullptr) {
+  surface_ = nullptr;
+  surfaceWidth_ = surfaceHeight_ = 0;
+  int width = 0, height = 0;
+  SDL_GetWindowSizeInPixels(window_, &width, &height);
+  picture_ = X11Picture::Make(window_, width, height);
+  if (Refit() == Fit::None) {
     Close();
     return false;
   }
@@ -126,6 +131,7 @@ bool SdlVideo::Open() {
 }
 
 void SdlVideo::Close() {
+  picture_.reset();  // before the window and the X connection go
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
   staging_ = nullptr;
   surface_ = nullptr;  // the window's own, freed with it
@@ -143,22 +149,37 @@ void SdlVideo::Close() {
 void SdlVideo::UpdatePointScale() {
   int points = 0, pointsHigh = 0;
   SDL_GetWindowSize(window_, &points, &pointsHigh);
-  const double x = points > 0 ? 1.0 * surface_->w / points : 1.0;
-  const double y = pointsHigh > 0 ? 1.0 * surface_->h / pointsHigh : 1.0;
+  const double x = points > 0 ? 1.0 * surfaceWidth_ / points : 1.0;
+  const double y = pointsHigh > 0 ? 1.0 * surfaceHeight_ / pointsHigh : 1.0;
   input_.SetPictureLayout(layout_, x, y);
 }
 
-SDL_Surface* SdlVideo::Surface(bool renewed) {
+SdlVideo::Fit SdlVideo::Refit(bool renewed) {
+  if (picture_ != nullptr) {
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+    const bool same = width == surfaceWidth_ && height == surfaceHeight_;
+    if (!renewed && same) return Fit::Same;
+    if (picture_->Resize(width, height)) {
+      surfaceWidth_ = width;
+      surfaceHeight_ = height;
+      Relayout();
+      return Fit::Painted;
+    }
+    // No segments for this size: SDL's own surface from here on.
+    picture_.reset();
+    surfaceWidth_ = surfaceHeight_ = 0;
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) {
     surface_ = nullptr;
-    return nullptr;
+    return Fit::None;
   }
   // A surface made anew may have the old one's address: its size tells,
   // and SDL's word that the window's size changed.
   if (!renewed && surface == surface_ && surface->w == surfaceWidth_ &&
       surface->h == surfaceHeight_) {
-    return surface;
+    return Fit::Same;
   }
   surface_ = surface;
   surfaceWidth_ = surface->w;
@@ -169,25 +190,46 @@ SDL_Surface* SdlVideo::Surface(bool renewed) {
     staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32,
                                               SDL_PIXELFORMAT_ARGB8888);
   }
-  layout_ = PictureLayout::ForWindow(surface_->w, surface_->h);
+  Relayout();
+  return Fit::Painted;
+}
+
+void SdlVideo::Relayout() {
+  layout_ = PictureLayout::ForWindow(surfaceWidth_, surfaceHeight_);
   UpdatePointScale();
   PaintWhole();
-  return surface_;
+}
+
+SDL_Surface* SdlVideo::WindowPixels() {
+  return picture_ != nullptr ? picture_->Free() : surface_;
+}
+
+void SdlVideo::Send(const SDL_Rect* rects, int count) {
+  if (picture_ != nullptr) {
+    picture_->Show(rects, count);
+  } else {
+    SDL_UpdateWindowSurfaceRects(window_, rects, count);
+  }
 }
 
 void SdlVideo::PaintWhole() {
   // The black bars around the picture, then the picture (unless all its
   // colours are black, as when the window opens).
-  SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  SDL_Surface* pixels = WindowPixels();
+  if (pixels == nullptr) return;
+  SDL_FillRect(pixels, nullptr, SDL_MapRGB(pixels->format, 0, 0, 0));
   if (std::any_of(std::begin(rgb_), std::end(rgb_),
                   [](uint32_t c) { return c != 0; })) {
     Paint({PixelRect{0, 0, ScreenWidth, ScreenHeight}});
   }
-  SDL_UpdateWindowSurface(window_);
+  const SDL_Rect whole = {0, 0, surfaceWidth_, surfaceHeight_};
+  Send(&whole, 1);
 }
 
 void SdlVideo::Paint(const std::vector<PixelRect>& areas) {
-  SDL_Surface* target = staging_ != nullptr ? staging_ : surface_;
+  SDL_Surface* pixels = WindowPixels();
+  if (pixels == nullptr) return;
+  SDL_Surface* target = staging_ != nullptr ? staging_ : pixels;
   for (int i = 0; i < 16; ++i) {
     lut_[i] = SDL_MapRGB(target->format, static_cast<Uint8>(rgb_[i] >> 16),
                          static_cast<Uint8>(rgb_[i] >> 8),
@@ -204,7 +246,7 @@ void SdlVideo::Paint(const std::vector<PixelRect>& areas) {
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   if (staging_ != nullptr) {
     for (SDL_Rect& rect : sent_) {
-      SDL_BlitSurface(staging_, &rect, surface_, &rect);
+      SDL_BlitSurface(staging_, &rect, pixels, &rect);
     }
   }
 }
@@ -216,15 +258,10 @@ void SdlVideo::Present(const uint8_t* pixels, const uint32_t* rgb) {
   std::vector<PixelRect> areas = changes_.Take(pixels);
   if (newColours) areas = {PixelRect{0, 0, ScreenWidth, ScreenHeight}};
   if (areas.empty()) return;  // nothing to show that is not shown
-  const SDL_Surface* before = surface_;
-  const int width = surfaceWidth_, height = surfaceHeight_;
-  if (Surface() == nullptr) return;
-  if (surface_ != before || surface_->w != width || surface_->h != height) {
-    return;  // painted whole, with these pixels
-  }
+  // A new surface is painted whole, with these pixels.
+  if (Refit() != Fit::Same) return;
   Paint(areas);
-  SDL_UpdateWindowSurfaceRects(window_, sent_.data(),
-                               static_cast<int>(sent_.size()));
+  Send(sent_.data(), static_cast<int>(sent_.size()));
 }
 
 void SdlVideo::SetCursorVisible(bool visible) {
@@ -292,13 +329,15 @@ void SdlVideo::TakeEvents(std::deque<InputEvent>& out) {
     }
     if (window_ == nullptr || !repaint) return;
     // A new size gets a new surface, painted whole; else the window shows
-    // its surface again. Showing it reads the X connection: take what that
-    // brought in before anyone sleeps on the connection.
-    const SDL_Surface* before = surface_;
-    const int width = surfaceWidth_, height = surfaceHeight_;
-    if (Surface(renewed) != nullptr && !renewed && surface_ == before &&
-        surface_->w == width && surface_->h == height) {
-      SDL_UpdateWindowSurface(window_);
+    // its picture again (SDL's surface holds it whole; our segments only
+    // what each send changed). SDL's showing reads the X connection: take
+    // what that brought in before anyone sleeps on the connection.
+    if (Refit(renewed) == Fit::Same) {
+      if (picture_ != nullptr) {
+        PaintWhole();
+      } else {
+        SDL_UpdateWindowSurface(window_);
+      }
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/common/picture_layout.h"
 #include "platform/sdl/sdl_factory.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/x11_picture.h"
 
 namespace platform {
 
@@ -61,9 +63,14 @@ class SdlVideo {
 
  private:
   bool StartVideo();
-  // The window's surface, painted whole when it is new (the window
-  // changed size; renewed: SDL said so); nullptr when there is none.
-  SDL_Surface* Surface(bool renewed = false);
+  // Takes the window's size and makes its surface anew when that changed
+  // (renewed: SDL said so), painted whole.
+  enum class Fit { None, Same, Painted };
+  Fit Refit(bool renewed = false);
+  void Relayout();
+  // What the next picture is drawn into, and what sends its parts.
+  SDL_Surface* WindowPixels();
+  void Send(const SDL_Rect* rects, int count);
   void PaintWhole();
   void Paint(const std::vector<PixelRect>& areas);
   void ToggleFullScreen();
@@ -84,7 +91,10 @@ class SdlVideo {
   bool x11_ = false;
   bool fullScreen_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Surface* surface_ = nullptr;  // the window's, as last taken
+  // The window's pixels through shared memory of our own on X11 (nullptr
+  // where that cannot be had), else SDL's window surface, as last taken.
+  std::unique_ptr<X11Picture> picture_;
+  SDL_Surface* surface_ = nullptr;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;
   SDL_Surface* staging_ = nullptr;  // 32-bit pixels for a surface of others
   PictureLayout layout_;

@@ -421,6 +421,63 @@ TEST(E2eWindow, AnyWindowSizeShowsTheWholePictureAndTakesClicks) {
   EXPECT_EQ(handled, inputs.size());
 }
 
+// The window's pictures go to the X server through shared memory of the
+// program's own, sent with no wait for the server; a server without
+// shared-memory images gets them through SDL. Either way a turn with its
+// sweep, a miss (a picture at the press, the hint after the cue) and a
+// new size show what the scripted run shows, at once and whole.
+TEST(E2eWindow, PicturesWithAndWithoutTheServersSharedMemory) {
+  const struct {
+    const char* name;
+    std::vector<std::string> serverOptions;
+  } servers[] = {{"with MIT-SHM", {}},
+                 {"without MIT-SHM", {"-extension", "MIT-SHM"}}};
+  const std::vector<Input> inputs = {
+      ClickInput("a turn of face 3", Face3X, Face3Y, Left),
+      ClickInput("a miss", 320, 420, Left),
+      ClickInput("a turn of face 4", Face4X, Face4Y, Left)};
+  // On a 1600x1200 screen the window takes the scale 2.
+  const PicturePlace window = {0, 0, 1280, 960};
+  for (const auto& server : servers) {
+    SCOPED_TRACE(server.name);
+    RunOptions options;
+    options.screen = {1600, 1200};
+    options.scale = 2;
+    options.serverOptions = server.serverOptions;
+    RealRun run(MIROLAZ_BINARY, options);
+    WindowManagerStandIn wm(run.Display());
+    std::string why;
+    ASSERT_TRUE(run.OpenWindow(&why)) << why;
+    Shown shown;
+    ASSERT_TRUE(WaitForAnyWindow(run, shown, &why)) << why;
+    size_t handled = 0;
+    RunScripted([&](const Picture& now) -> std::optional<Input> {
+      const std::string after =
+          handled == 0 ? "start-up" : "after " + inputs[handled - 1].name;
+      EXPECT_TRUE(WaitForPlaced(run, &wm, shown, 1280, 960, window, now, &why))
+          << after << ": " << why;
+      if (handled == 1) {
+        // The last picture again, whole, in a window of a new size.
+        wm.Resize(shown.window, 1000, 700);
+        EXPECT_TRUE(WaitForPlaced(run, &wm, shown, 1000, 700,
+                                  {180, 110, 640, 480}, now, &why))
+            << "resized " << after << ": " << why;
+        wm.Resize(shown.window, 1280, 960);
+        EXPECT_TRUE(
+            WaitForPlaced(run, &wm, shown, 1280, 960, window, now, &why))
+            << "back to 1280x960 " << after << ": " << why;
+      }
+      if (handled == inputs.size() || testing::Test::HasFailure()) {
+        return std::nullopt;
+      }
+      const Input& input = inputs[handled++];
+      run.Click(input.x, input.y, Left);
+      return input;
+    });
+    EXPECT_EQ(handled, inputs.size());
+  }
+}
+
 TEST(E2eWindow, OnAScreenSmallerThan640x480TheWindowIsOnTheScreen) {
   RunOptions options;
   options.screen = {320, 240};

@@ -110,15 +110,17 @@ void RefuseWhenWithout(std::string_view what) {
   }
 }
 
-Xvfb::Xvfb(ScreenSize screen) {
+Xvfb::Xvfb(ScreenSize screen, const std::vector<std::string>& options) {
   RefuseWhenWithout("display");
   int ready[2];
   if (pipe2(ready, O_CLOEXEC) != 0) throw SystemError("pipe");
   const std::string size = std::to_string(screen.width) + "x" +
                            std::to_string(screen.height) + "x24";
-  const ExecArrays exec({"Xvfb", "-displayfd", "3", "-screen", "0", size,
-                         "-nolisten", "tcp", "-noreset", "-ac"},
-                        {});
+  std::vector<std::string> arguments = {
+      "Xvfb", "-displayfd", "3",   "-screen",  "0",
+      size,   "-nolisten",  "tcp", "-noreset", "-ac"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  const ExecArrays exec(arguments, {});
   pid_ = fork();
   if (pid_ < 0) throw SystemError("fork");
   if (pid_ == 0) {

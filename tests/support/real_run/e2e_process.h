@@ -53,14 +53,16 @@ constexpr ScreenSize ScreenForScale[] = {
 
 // An Xvfb of its own, on a display number the server picks itself
 // (-displayfd), with a screen of the given size; by default one small
-// enough that the program's window gets the scale 1. Throws
+// enough that the program's window gets the scale 1; options: more of the
+// server's command line (such as "-extension", "MIT-SHM"). Throws
 // std::runtime_error when the server does not come up.
 class Xvfb {
  public:
   static constexpr int ScreenWidth = ScreenForScale[1].width;
   static constexpr int ScreenHeight = ScreenForScale[1].height;
 
-  explicit Xvfb(ScreenSize screen = {ScreenWidth, ScreenHeight});
+  explicit Xvfb(ScreenSize screen = {ScreenWidth, ScreenHeight},
+                const std::vector<std::string>& options = {});
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;

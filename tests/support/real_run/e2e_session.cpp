@@ -55,7 +55,7 @@ RealRun::RealRun(const std::string& binary, const RunOptions& options)
     }
   }
   if (options.display) {
-    xvfb_ = std::make_unique<Xvfb>(options.screen);
+    xvfb_ = std::make_unique<Xvfb>(options.screen, options.serverOptions);
     x_ = std::make_unique<XClient>(xvfb_->Display());
     env.push_back("DISPLAY=" + xvfb_->Display());
   }

@@ -25,7 +25,8 @@ struct RunOptions {
   // enlarge the picture by there; pictures and clicks are in 640x480.
   ScreenSize screen = {Xvfb::ScreenWidth, Xvfb::ScreenHeight};
   int scale = 1;
-  TerminalSize terminal;  // the pseudo-terminal's size
+  std::vector<std::string> serverOptions;  // more of Xvfb's command line
+  TerminalSize terminal;                   // the pseudo-terminal's size
   // Changes to the program's environment: "NAME=value" sets a variable,
   // "NAME" alone leaves it out.
   std::vector<std::string> environment;

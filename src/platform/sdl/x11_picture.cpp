@@ -45,7 +45,7 @@ struct X11Picture::Parts {
   Visual* visual = nullptr;
   GC gc = nullptr;
   Segment segments[2];
-  int next = 0;  // the segment Free gives
+  int current = -1;  // the segment Free gave since the last send, if any
 
   bool Make(Segment& segment, int width, int height) {
     segment.image = XShmCreateImage(display, visual, 24, ZPixmap, nullptr,
@@ -159,6 +159,7 @@ X11Picture::~X11Picture() {
 
 void X11Picture::Release() {
   for (Segment& segment : parts_->segments) parts_->Drop(segment);
+  parts_->current = -1;
   width_ = height_ = 0;
 }
 
@@ -179,19 +180,36 @@ bool X11Picture::Resize(int width, int height) {
 
 SDL_Surface* X11Picture::Free() {
   if (width_ == 0) return nullptr;
-  Segment& segment = parts_->segments[parts_->next];
-  if (!parts_->Done(segment)) {
-    // What came in since the events were last taken may tell; else ask.
-    XEventsQueued(parts_->display, QueuedAfterReading);
-    if (!parts_->Done(segment)) XSync(parts_->display, False);
+  Parts& p = *parts_;
+  if (p.current < 0) {
+    // The first segment when the server is done with it; the second only
+    // while the first may still be read, so that its pages are touched
+    // only where such pictures change.
+    auto pick = [&p] {
+      for (int i = 0; i < 2; ++i) {
+        if (p.Done(p.segments[i])) return i;
+      }
+      return -1;
+    };
+    p.current = pick();
+    if (p.current < 0) {
+      // What came in since the events were last taken may tell; else ask.
+      XEventsQueued(p.display, QueuedAfterReading);
+      p.current = pick();
+    }
+    if (p.current < 0) {
+      XSync(p.display, False);
+      p.current = 0;
+    }
+    p.segments[p.current].lastSent = 0;
   }
-  segment.lastSent = 0;
-  return segment.surface;
+  return p.segments[p.current].surface;
 }
 
 void X11Picture::Show(const SDL_Rect* rects, int count) {
   if (width_ == 0 || count <= 0) return;
-  Segment& segment = parts_->segments[parts_->next];
+  if (parts_->current < 0) return;  // nothing drawn since the last send
+  Segment& segment = parts_->segments[parts_->current];
   for (int i = 0; i < count; ++i) {
     const SDL_Rect& r = rects[i];
     XShmPutImage(parts_->display, parts_->window, parts_->gc, segment.image,
@@ -203,7 +221,7 @@ void X11Picture::Show(const SDL_Rect* rects, int count) {
   segment.lastSent = NextRequest(parts_->display);
   XNoOp(parts_->display);
   XFlush(parts_->display);
-  parts_->next = 1 - parts_->next;
+  parts_->current = -1;
 }
 
 }  // namespace platform

@@ -8,9 +8,10 @@
 // once the server is known to be past it: each send is followed by a
 // request that does nothing, and any event or reply the program reads
 // afterwards (the next click, say) carries the number of the last request
-// the server took. Two segments take turns, so that two pictures in a row
-// with no event between (a repaint and the cursor's next picture) need no
-// proof; only a third would wait for the server's answer.
+// the server took. A second segment takes the pictures that come while
+// the first may still be read (a turn's repaint and the picture after the
+// pointer is shown, with no event between), so that only a third picture
+// in a row with no event between waits for the server's answer.
 #pragma once
 
 #include <SDL.h>
@@ -37,7 +38,8 @@ class X11Picture {
   bool Resize(int width, int height);
   // The pixels to draw the next picture into (xRGB, the window's size),
   // which the server no longer reads; waits for the server only when both
-  // segments may still be read. The same until Show.
+  // segments may still be read. The same until Show. What a segment held
+  // before is not kept: each send converts what it sends.
   SDL_Surface* Free();
   // Sends these parts of what Free gave to the window.
   void Show(const SDL_Rect* rects, int count);

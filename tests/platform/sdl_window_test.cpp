@@ -1,12 +1,20 @@
 // The real window on an X server of its own: a click is never lost, not
 // even the one that gives the window the focus, and the event wait wakes
-// for events that were read off the connection before it sleeps.
+// for events that were read off the connection before it sleeps; pictures
+// go out without waiting on the server, and none is drawn into memory the
+// server has still to read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/sdl/sdl_video.h"
 #include "support/real_run/e2e_process.h"
@@ -98,6 +106,52 @@ TEST_F(SdlWindow, AClickOnTheFocusedWindowIsAClick) {
   Settle();
   Click();
   EXPECT_EQ(ButtonsUntilRelease(), "down up ");
+}
+
+// The X server held by another client serves no one else meanwhile. Two
+// pictures still go out at once (no round trip); the third has no segment
+// the server is known to have read, so it waits until the server is let
+// go, and the window then shows it, whole.
+TEST_F(SdlWindow, PicturesGoOutAtOnceAndNoneOverwritesOneTheServerHasNotRead) {
+  using namespace std::chrono_literals;
+  // Any event the window takes after the start-up picture shows that the
+  // server has read it, as a click does in play.
+  x_->MovePointer(geometry_.rootX + 10, geometry_.rootY + 10);
+  x_->Sync();
+  Settle();
+  // The test's own connection, used by the releaser alone until it ends.
+  x_->HoldServer();
+  std::atomic<bool> letGo{false};
+  std::promise<void> third;
+  std::thread releaser([&, asked = third.get_future()] {
+    // Bounded: a picture that waits on the server before the third is
+    // asked for would wait for ever otherwise.
+    asked.wait_for(10s);
+    std::this_thread::sleep_for(100ms);
+    letGo = true;
+    x_->LetServerGo();
+  });
+  std::vector<uint8_t> pixels(static_cast<size_t>(640) * 480);
+  const uint32_t rgb[16] = {0, 0xFF0000, 0x00FF00, 0x0000FF};
+  for (uint8_t colour : {uint8_t{1}, uint8_t{2}}) {
+    std::fill(pixels.begin(), pixels.end(), colour);
+    video_->Present(pixels.data(), rgb);
+  }
+  const bool firstTwoAtOnce = !letGo;
+  third.set_value();
+  std::fill(pixels.begin(), pixels.end(), uint8_t{3});
+  video_->Present(pixels.data(), rgb);
+  const bool thirdWaited = letGo;
+  releaser.join();
+  EXPECT_TRUE(firstTwoAtOnce) << "a picture waited on the held X server";
+  EXPECT_TRUE(thirdWaited)
+      << "the third picture was drawn while the server had read neither "
+         "segment";
+  std::vector<uint32_t> shown;
+  ASSERT_TRUE(x_->Grab(window_, geometry_.width, geometry_.height, shown));
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), 0x0000FFu),
+            static_cast<long>(shown.size()))
+      << "the window does not show the third picture whole";
 }
 
 }  // namespace

@@ -252,6 +252,16 @@ void XClient::Sync() {
   XSync(display_, False);
 }
 
+void XClient::HoldServer() {
+  XGrabServer(display_);
+  XSync(display_, False);
+}
+
+void XClient::LetServerGo() {
+  XUngrabServer(display_);
+  XFlush(display_);
+}
+
 std::string XClient::TakeErrors() {
   XSync(display_, False);
   std::string errors;

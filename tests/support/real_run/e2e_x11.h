@@ -57,6 +57,10 @@ class XClient {
   // What a window manager sends when the user clicks the close button.
   void SendDeleteWindow(WindowId window);
   void Sync();
+  // Holds the server for this client alone (it serves no other until let
+  // go), and lets it go.
+  void HoldServer();
+  void LetServerGo();
 
   // The X errors that came back since the last call, for failure messages.
   std::string TakeErrors();

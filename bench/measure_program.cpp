@@ -1014,7 +1014,7 @@ int main(int argc, char** argv) {
         "%d), then memory.\n"
         "Sounding clicks: %d turns and %d misses with sound on, %d ms apart; "
         "wake-ups: voluntary context switches of the main thread from the "
-        "press on (each present waits once on the X server too).\n"
+        "press on, the pointer's move before it left out.\n"
         "CPU 'ticks': utime+stime of /proc/<pid>/stat (per move in steps of "
         "%.2f ms); 'run time': the threads' run time in "
         "/proc/<pid>/task/*/schedstat (nanoseconds).\n",

@@ -109,13 +109,18 @@ TEST_F(SdlWindow, AClickOnTheFocusedWindowIsAClick) {
 }
 
 // The X server held by another client serves no one else meanwhile. Two
-// pictures still go out at once (no round trip); the third has no segment
-// the server is known to have read, so it waits until the server is let
-// go, and the window then shows it, whole.
+// small pictures (a strip each, as a status line or the elapsed time)
+// still go out at once, with no round trip; the third has no segment the
+// server is known to have read, so it waits until the server is let go;
+// and the window then shows all three as drawn.
 TEST_F(SdlWindow, PicturesGoOutAtOnceAndNoneOverwritesOneTheServerHasNotRead) {
   using namespace std::chrono_literals;
-  // Any event the window takes after the start-up picture shows that the
-  // server has read it, as a click does in play.
+  constexpr int Width = 640, Strip = 16;
+  std::vector<uint8_t> pixels(static_cast<size_t>(Width) * 480, 1);
+  const uint32_t rgb[16] = {0, 0xFF0000, 0x00FF00, 0x0000FF};
+  video_->Present(pixels.data(), rgb);
+  // Any event the window takes after that shows that the server has read
+  // it, as the next click does in play.
   x_->MovePointer(geometry_.rootX + 10, geometry_.rootY + 10);
   x_->Sync();
   Settle();
@@ -131,16 +136,17 @@ TEST_F(SdlWindow, PicturesGoOutAtOnceAndNoneOverwritesOneTheServerHasNotRead) {
     letGo = true;
     x_->LetServerGo();
   });
-  std::vector<uint8_t> pixels(static_cast<size_t>(640) * 480);
-  const uint32_t rgb[16] = {0, 0xFF0000, 0x00FF00, 0x0000FF};
-  for (uint8_t colour : {uint8_t{1}, uint8_t{2}}) {
-    std::fill(pixels.begin(), pixels.end(), colour);
+  // Strip i (rows 16 i to 16 i + 15) in colour 2, 3, 2.
+  auto present = [&](int strip) {
+    std::fill_n(pixels.begin() + strip * Strip * Width, Strip * Width,
+                static_cast<uint8_t>(2 + strip % 2));
     video_->Present(pixels.data(), rgb);
-  }
+  };
+  present(0);
+  present(1);
   const bool firstTwoAtOnce = !letGo;
   third.set_value();
-  std::fill(pixels.begin(), pixels.end(), uint8_t{3});
-  video_->Present(pixels.data(), rgb);
+  present(2);
   const bool thirdWaited = letGo;
   releaser.join();
   EXPECT_TRUE(firstTwoAtOnce) << "a picture waited on the held X server";
@@ -149,9 +155,12 @@ TEST_F(SdlWindow, PicturesGoOutAtOnceAndNoneOverwritesOneTheServerHasNotRead) {
          "segment";
   std::vector<uint32_t> shown;
   ASSERT_TRUE(x_->Grab(window_, geometry_.width, geometry_.height, shown));
-  EXPECT_EQ(std::count(shown.begin(), shown.end(), 0x0000FFu),
-            static_cast<long>(shown.size()))
-      << "the window does not show the third picture whole";
+  ASSERT_EQ(geometry_.width, Width);
+  size_t wrong = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    wrong += shown[i] != rgb[pixels[i]] ? 1 : 0;
+  }
+  EXPECT_EQ(wrong, 0u) << "window pixels not as last presented";
 }
 
 }  // namespace

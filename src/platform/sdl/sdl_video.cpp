@@ -200,8 +200,8 @@ void SdlVideo::Relayout() {
   PaintWhole();
 }
 
-SDL_Surface* SdlVideo::WindowPixels() {
-  return picture_ != nullptr ? picture_->Free() : surface_;
+SDL_Surface* SdlVideo::WindowPixels(bool small) {
+  return picture_ != nullptr ? picture_->Free(small) : surface_;
 }
 
 void SdlVideo::Send(const SDL_Rect* rects, int count) {
@@ -227,7 +227,12 @@ void SdlVideo::PaintWhole() {
 }
 
 void SdlVideo::Paint(const std::vector<PixelRect>& areas) {
-  SDL_Surface* pixels = WindowPixels();
+  // A status line, the elapsed time, a hint: an eighth of the picture at
+  // most.
+  long changed = 0;
+  for (const PixelRect& area : areas) changed += long{area.w} * area.h;
+  SDL_Surface* pixels =
+      WindowPixels(changed * 8 <= long{ScreenWidth} * ScreenHeight);
   if (pixels == nullptr) return;
   SDL_Surface* target = staging_ != nullptr ? staging_ : pixels;
   for (int i = 0; i < 16; ++i) {

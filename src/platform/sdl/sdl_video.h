@@ -68,8 +68,9 @@ class SdlVideo {
   enum class Fit { None, Same, Painted };
   Fit Refit(bool renewed = false);
   void Relayout();
-  // What the next picture is drawn into, and what sends its parts.
-  SDL_Surface* WindowPixels();
+  // What the next picture is drawn into (small: it changes little), and
+  // what sends its parts.
+  SDL_Surface* WindowPixels(bool small = false);
   void Send(const SDL_Rect* rects, int count);
   void PaintWhole();
   void Paint(const std::vector<PixelRect>& areas);

@@ -178,15 +178,16 @@ bool X11Picture::Resize(int width, int height) {
   return true;
 }
 
-SDL_Surface* X11Picture::Free() {
+SDL_Surface* X11Picture::Free(bool small) {
   if (width_ == 0) return nullptr;
   Parts& p = *parts_;
   if (p.current < 0) {
     // The first segment when the server is done with it; the second only
-    // while the first may still be read, so that its pages are touched
-    // only where such pictures change.
-    auto pick = [&p] {
-      for (int i = 0; i < 2; ++i) {
+    // for a small picture while the first may still be read, so that its
+    // pages are touched only where such pictures change.
+    const int candidates = small ? 2 : 1;
+    auto pick = [&p, candidates] {
+      for (int i = 0; i < candidates; ++i) {
         if (p.Done(p.segments[i])) return i;
       }
       return -1;

@@ -8,10 +8,11 @@
 // once the server is known to be past it: each send is followed by a
 // request that does nothing, and any event or reply the program reads
 // afterwards (the next click, say) carries the number of the last request
-// the server took. A second segment takes the pictures that come while
-// the first may still be read (a turn's repaint and the picture after the
-// pointer is shown, with no event between), so that only a third picture
-// in a row with no event between waits for the server's answer.
+// the server took. A second segment takes a small picture that comes
+// while the first may still be read (after a turn's repaint, the picture
+// with the pointer shown; after a miss's first picture, its hint, with no
+// event between); only a large one then, or a third picture in a row,
+// waits for the server's answer, as every picture through SDL does.
 #pragma once
 
 #include <SDL.h>
@@ -37,10 +38,11 @@ class X11Picture {
   // Segments for the window's new size; false when they cannot be made.
   bool Resize(int width, int height);
   // The pixels to draw the next picture into (xRGB, the window's size),
-  // which the server no longer reads; waits for the server only when both
-  // segments may still be read. The same until Show. What a segment held
-  // before is not kept: each send converts what it sends.
-  SDL_Surface* Free();
+  // which the server no longer reads; waits for the server only when no
+  // segment for it is known read (small: the picture changes a small part
+  // of the window, and may take the second). The same until Show. What a
+  // segment held before is not kept: each send converts what it sends.
+  SDL_Surface* Free(bool small = false);
   // Sends these parts of what Free gave to the window.
   void Show(const SDL_Rect* rects, int count);
 

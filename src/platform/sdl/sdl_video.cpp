@@ -69,8 +69,9 @@ bool SdlVideo::Open() {
   if (window_ != nullptr) return true;
   if (!StartVideo()) return false;
   QuietStderr quiet;
-  // The window's surface is X11's own shared-memory image, not a texture
-  // of a renderer: no OpenGL to load for sixteen colours.
+  // The window's pixels are a shared-memory image (ours on X11, else SDL's
+  // window surface), not a texture of a renderer: no OpenGL to load for
+  // sixteen colours.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A click that gives the window the focus is a click like any other. SDL
   // drops a press taken in within 10 ms of the focus, and it judges that by

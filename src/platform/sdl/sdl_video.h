@@ -1,7 +1,9 @@
 // The VGA screen as an SDL window: 640x480 at the largest whole scale the
 // window allows, centred on black, scaled down to fit whole in a window
-// smaller than that. The picture goes straight into the window's own
-// surface, and only the parts that changed are converted and sent.
+// smaller than that. The picture goes straight into the window's pixels
+// (shared memory of our own on X11, sent with no wait for the server; SDL's
+// window surface elsewhere), and only the parts that changed are converted
+// and sent.
 #pragma once
 
 #include <SDL.h>

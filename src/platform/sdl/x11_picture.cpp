@@ -4,8 +4,11 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <sys/socket.h>
+
+#include <cstdint>
 
 namespace platform {
 
@@ -25,6 +28,7 @@ struct Segment {
   XImage* image = nullptr;
   SDL_Surface* surface = nullptr;
   unsigned long lastSent = 0;
+  bool drawn = false;  // pages written since they were last given back
 };
 
 // Shared memory needs the server on this machine: the connection is a
@@ -58,7 +62,8 @@ struct X11Picture::Parts {
     void* address = shmat(segment.shm.shmid, nullptr, 0);
     // Gone as soon as both sides let go, however the program ends.
     shmctl(segment.shm.shmid, IPC_RMID, nullptr);
-    if (address == reinterpret_cast<void*>(-1)) return false;
+    if (reinterpret_cast<intptr_t>(address) == -1)
+      return false;  // shmat failed
     segment.shm.shmaddr = static_cast<char*>(address);
     segment.image->data = segment.shm.shmaddr;
     segment.shm.readOnly = True;
@@ -203,6 +208,18 @@ SDL_Surface* X11Picture::Free(bool small) {
       p.current = 0;
     }
     p.segments[p.current].lastSent = 0;
+    p.segments[p.current].drawn = true;
+    // The second segment's pages go back once the server has read them:
+    // what it held is never sent again, and so the pictures it took do
+    // not add up to a second window's worth of memory.
+    Segment& spare = p.segments[1];
+    if (p.current == 0 && spare.drawn && p.Done(spare)) {
+      madvise(spare.shm.shmaddr,
+              static_cast<size_t>(spare.image->bytes_per_line) *
+                  static_cast<size_t>(height_),
+              MADV_REMOVE);
+      spare.drawn = false;
+    }
   }
   return p.segments[p.current].surface;
 }

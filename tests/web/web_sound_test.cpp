@@ -129,8 +129,11 @@ TEST(WebSound, ToneChangesAreScheduledAsTheScriptedSpeakerMakesThem) {
 
 // What Web Audio is told, replayed: at each change's context time the
 // oscillator's frequency with the gain on, or the gain off, is the tone the
-// page scheduled. The gain is set only where a tone goes on or off, so a
-// cue whose first change found the gain off would stay silent.
+// page scheduled, and the wave goes to the output. The gain is set only
+// where a tone goes on or off, and the wave leaves the output between
+// cues: a cue whose first change found the gain off or the wave
+// disconnected would stay silent, a disconnection before a cue's end was
+// rendered would cut it.
 TEST(WebSound, TheGraphPlaysTheScheduledTones) {
   PageRun run;
   run.Page().Call("Page.addScriptToEvaluateOnNewDocument", {{"source", R"(
@@ -140,6 +143,15 @@ TEST(WebSound, TheGraphPlaysTheScheduledTones) {
       __automation.push({ param: this, value: value, when: when });
       return set.call(this, value, when);
     };
+    window.__wiring = [];
+    for (const [name, on] of [['connect', true], ['disconnect', false]]) {
+      const wire = AudioNode.prototype[name];
+      AudioNode.prototype[name] = function (...args) {
+        __wiring.push({ node: this, on: on, at: this.context.currentTime,
+                        handed: MirolazSpeaker.schedule.length });
+        return wire.apply(this, args);
+      };
+    }
   )"}});
   std::string why;
   ASSERT_TRUE(run.Open(&why)) << why;
@@ -160,6 +172,9 @@ TEST(WebSound, TheGraphPlaysTheScheduledTones) {
     const size_t before = run.Schedule().size();
     run.Send(input);
     ASSERT_TRUE(cueOver(before)) << input.name << ": no cue";
+    // The next cue finds the wave off the output.
+    ASSERT_TRUE(run.Page().WaitFor("!MirolazSpeaker.connected"))
+        << input.name << ": the wave stays on the output";
   }
   const Json wrong = run.Page().Evaluate(R"((() => {
     const gain = MirolazSpeaker.gain.gain;
@@ -167,23 +182,33 @@ TEST(WebSound, TheGraphPlaysTheScheduledTones) {
     const events = __automation.filter(
         e => e.param === gain || e.param === frequency);
     const wrong = [];
-    for (const s of MirolazSpeaker.schedule) {
+    const schedule = MirolazSpeaker.schedule;
+    for (let i = 0; i < schedule.length; ++i) {
+      const s = schedule[i];
       let level = 0, hz = 0;
       for (const e of events) {
         if (e.when > s.when) continue;
         if (e.param === gain) level = e.value; else hz = e.value;
       }
-      const heard = level > 0 ? hz : 0;
+      const wired = __wiring.filter(
+          w => w.node === MirolazSpeaker.gain && w.handed <= i);
+      const on = wired.length > 0 && wired[wired.length - 1].on;
+      const heard = level > 0 && on ? hz : 0;
       if ((heard !== s.hz || (level !== 0 && level !== MirolazSpeaker.Level)) &&
           wrong.length < 10) {
         wrong.push({ scheduled: s.hz, heard: heard, level: level,
                      when: s.when });
       }
     }
-    return { count: MirolazSpeaker.schedule.length, wrong: wrong };
+    // Taken off only once what was handed over before has been rendered.
+    const cut = __wiring.filter(w => w.node === MirolazSpeaker.gain && !w.on)
+        .filter(w => schedule.slice(0, w.handed).some(s => s.when > w.at));
+    return { count: schedule.length, wrong: wrong, cut: cut.length };
   })())");
   EXPECT_GT(wrong["count"].get<int>(), 100) << "the sweeps were not scheduled";
   EXPECT_TRUE(wrong["wrong"].empty()) << wrong["wrong"].dump();
+  EXPECT_EQ(wrong["cut"].get<int>(), 0)
+      << "the wave left the output before a cue's end was rendered";
 }
 
 // The lead and the level are the desktop speaker's, which the page has

@@ -12,6 +12,7 @@ var MirolazSpeaker = {
   Level: 0,
   LeadSeconds: 0,
   IdleSeconds: 2,       // silence after which the context is suspended
+  QuietMs: 20,          // after a cue's end is rendered, it leaves the output
   context: null,
   oscillator: null,
   gain: null,
@@ -20,6 +21,8 @@ var MirolazSpeaker = {
   lastWhen: 0,      // context time of the last change handed over
   lastAt: -Infinity,
   idleTimer: 0,
+  quietTimer: 0,
+  connected: false,  // the wave goes to the output
   schedule: [],     // what was handed to Web Audio, for the tests
   ScheduleLimit: 4096,
 
@@ -43,7 +46,7 @@ var MirolazSpeaker = {
     this.oscillator.type = 'square';
     this.gain = this.context.createGain();
     this.gain.gain.value = 0;
-    this.oscillator.connect(this.gain).connect(this.context.destination);
+    this.oscillator.connect(this.gain);
     this.oscillator.start();
     // Made without a key or a click, it starts suspended.
     if (this.context.state === 'running') this.idle();
@@ -77,6 +80,10 @@ var MirolazSpeaker = {
       when = at + this.offset;
     }
     this.lastWhen = when;
+    if (hz !== 0 && !this.connected) {
+      this.gain.connect(context.destination);
+      this.connected = true;
+    }
     // The gain changes only where the tone goes on or off: a change in
     // every render quantum would make Web Audio work out the gain sample
     // by sample through a whole sweep.
@@ -128,11 +135,32 @@ var MirolazSpeaker = {
   // speaker has been off for a while, so an idle page costs nothing.
   idle: function () {
     clearTimeout(this.idleTimer);
+    this.quiet();
     if (this.lastHz !== 0) return;
     this.idleTimer = setTimeout(() => {
       if (this.lastHz === 0 && this.context.state === 'running') {
         this.context.suspend().catch(() => {});
       }
     }, this.IdleSeconds * 1000);
+  },
+
+  // Between cues the wave is also taken off the output: a running context
+  // renders an oscillator connected at gain 0 as dearly as one heard, and
+  // one with nothing connected for less. Only once the cue's end has been
+  // rendered, so that nothing of it is cut.
+  quiet: function () {
+    clearTimeout(this.quietTimer);
+    if (this.lastHz !== 0 || !this.connected) return;
+    const context = this.context;
+    const ms = Math.max(0, this.lastWhen - context.currentTime) * 1000;
+    this.quietTimer = setTimeout(() => {
+      if (this.lastHz !== 0 || !this.connected) return;
+      if (context.currentTime >= this.lastWhen) {
+        this.gain.disconnect();
+        this.connected = false;
+      } else if (context.state === 'running') {
+        this.quiet();
+      }
+    }, ms + this.QuietMs);
   },
 };

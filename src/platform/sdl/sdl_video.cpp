@@ -121,8 +121,9 @@ bool SdlVideo::Open() {
   changes_.Take(black.data());
   surface_ = nullptr;
   surfaceWidth_ = surfaceHeight_ = 0;
+  // On X11 a window's size is in pixels.
   int width = 0, height = 0;
-  SDL_GetWindowSizeInPixels(window_, &width, &height);
+  SDL_GetWindowSize(window_, &width, &height);
   picture_ = X11Picture::Make(window_, width, height);
   if (Refit() == Fit::None) {
     Close();
@@ -158,7 +159,7 @@ void SdlVideo::UpdatePointScale() {
 SdlVideo::Fit SdlVideo::Refit(bool renewed) {
   if (picture_ != nullptr) {
     int width = 0, height = 0;
-    SDL_GetWindowSizeInPixels(window_, &width, &height);
+    SDL_GetWindowSize(window_, &width, &height);  // pixels on X11
     const bool same = width == surfaceWidth_ && height == surfaceHeight_;
     if (!renewed && same) return Fit::Same;
     if (picture_->Resize(width, height)) {

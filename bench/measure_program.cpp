@@ -376,9 +376,11 @@ struct SoundFigures {
 // The speaker's samples as SDL's disk driver writes them, read from a FIFO
 // as they come: the moment each sound's last sample left the device. The
 // driver writes through a stdio buffer, so the FIFO gets 4 KiB at a time
-// (every 4.3 periods, about 40 ms), in the write of the period that fills
-// the buffer: a sample left with the write of its own period, which is
-// timed back from the flush that carried it at the device's pace.
+// (every 4 periods, about 40 ms). The buffer goes out when a write no
+// longer fits in it: in the write of the period after the last one it
+// carries (a period's bytes divide 4 KiB). A sample left with the write
+// of its own period, which is timed back from that flush at the device's
+// pace.
 class AudioTap {
  public:
   AudioTap()
@@ -403,9 +405,10 @@ class AudioTap {
   }
 
  private:
-  // The program's device period in samples (every session writes whole
-  // ones, so periods line up across the stream).
-  static constexpr uint64_t Period = 480;
+  // The disk driver's period in samples (every session writes whole ones,
+  // so periods line up across the stream): the program asks for 480, and
+  // SDL 2.26 rounds a period up to a power of two for this driver.
+  static constexpr uint64_t Period = 512;
 
   void Read() {
     std::vector<int16_t> samples(16384);
@@ -415,7 +418,7 @@ class AudioTap {
     Clock::time_point lastFlush;
     uint64_t lastFlushPeriod = 0;
     // Time between two periods' writes, as measured between flushes.
-    std::chrono::duration<double, std::micro> pace(10000);
+    std::chrono::duration<double, std::micro> pace(10667);
     Clock::time_point soundFlush;  // the flush that carried lastSound
     uint64_t soundFlushPeriod = 0;
     while (!stop_) {
@@ -451,7 +454,7 @@ class AudioTap {
         sounding = false;
         const uint64_t soundPeriod = lastSound / Period;  // whole periods
         const auto back = std::chrono::duration_cast<Clock::duration>(
-            pace * static_cast<double>(soundFlushPeriod - soundPeriod));
+            pace * static_cast<double>(soundFlushPeriod + 1 - soundPeriod));
         std::lock_guard<std::mutex> lock(mutex_);
         ends_.push_back(soundFlush - back);
       }
@@ -876,6 +879,9 @@ void Report(int scale, bool defaultAudio, const std::vector<RunFigures>& runs) {
       {"turn with sound: CPU, every thread", "ms", 3,
        [](const RunFigures& r) { return r.soundTurn.cpu.programPrecise; }, 2,
        "<= 2 ms"},
+      {"turn with sound: CPU, its busiest thread", "ms", 3,
+       [](const RunFigures& r) { return r.soundTurn.cpu.busiestThread; }, -1,
+       ""},
       {"turn with sound: main thread preempted", "", 1,
        [](const RunFigures& r) { return r.soundTurn.preempted; }, -1, ""},
       {"miss with sound: program's wake-ups", "", 1,

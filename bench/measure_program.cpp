@@ -714,39 +714,40 @@ class ProgramRun {
     }
   }
 
+  // The pointer's move before each click wakes the program too; those
+  // wake-ups are counted apart and taken off. Each move's count starts just
+  // before it, half a second after the last press, once the 250 ms wait
+  // after that press has ended: a count begun earlier took that wait's end
+  // for the move's and took it off.
   SoundFigures SoundClicks(const std::function<Point(int)>& where) {
     const CpuReadings before = ReadBoth();
     const Wakes wakes = ReadWakes(process_.Pid());
+    double moveWakes = 0;
     const auto start = Clock::now();
     for (int i = 0; i < SoundTurns; ++i) {
       const auto due = start + SoundSpacing * i;
       Pause(std::chrono::duration_cast<milliseconds>(due - Clock::now()));
+      const Wakes still = ReadWakes(process_.Pid());
       MoveTo(where(i));
       Pause(milliseconds(30));  // the move alone wakes the program
-      const Wakes moved = ReadWakes(process_.Pid());
-      extraWakes_ += moved.voluntary - lastWakes_.voluntary;
+      moveWakes += ReadWakes(process_.Pid()).voluntary - still.voluntary;
       Press(1);
-      Pause(SoundSpacing - milliseconds(60));
-      lastWakes_ = ReadWakes(process_.Pid());
     }
-    Pause(milliseconds(30));
+    Pause(std::chrono::duration_cast<milliseconds>(
+        start + SoundSpacing * SoundTurns - Clock::now()));
     SoundFigures figures;
     figures.cpu = Spent(before, ReadBoth(), 1000.0 / SoundTurns);
     const Wakes after = ReadWakes(process_.Pid());
     figures.wakes =
-        (after.voluntary - wakes.voluntary - extraWakes_) / SoundTurns;
+        (after.voluntary - wakes.voluntary - moveWakes) / SoundTurns;
     figures.preempted = (after.involuntary - wakes.involuntary) / SoundTurns;
     return figures;
   }
 
   void Sounding(RunFigures& figures) {
     const double ticks = ReadCpu(process_.Pid()).statSeconds;
-    lastWakes_ = ReadWakes(process_.Pid());
-    extraWakes_ = 0;
     figures.soundTurn =
         SoundClicks([](int i) { return known::ClickedCentre[i % 6]; });
-    lastWakes_ = ReadWakes(process_.Pid());
-    extraWakes_ = 0;
     figures.soundMiss = SoundClicks([](int) { return MissPoint; });
     // The device lets go after 5 s of quiet; its thread is gone then.
     Pause(AfterSound);
@@ -770,8 +771,6 @@ class ProgramRun {
   }
 
   std::vector<std::pair<Clock::time_point, Clock::time_point>> clicks_;
-  Wakes lastWakes_;
-  double extraWakes_ = 0;
 
   void Moves(RunFigures& figures) {
     const CpuReadings before = ReadBoth();

@@ -406,8 +406,7 @@ class AudioTap {
 
  private:
   // The disk driver's period in samples (every session writes whole ones,
-  // so periods line up across the stream): the program asks for 480, and
-  // SDL 2.26 rounds a period up to a power of two for this driver.
+  // so periods line up across the stream), as the program asks for it.
   static constexpr uint64_t Period = 512;
 
   void Read() {
@@ -418,7 +417,7 @@ class AudioTap {
     Clock::time_point lastFlush;
     uint64_t lastFlushPeriod = 0;
     // Time between two periods' writes, as measured between flushes.
-    std::chrono::duration<double, std::micro> pace(10667);
+    std::chrono::duration<double, std::micro> pace(16000);
     Clock::time_point soundFlush;  // the flush that carried lastSound
     uint64_t soundFlushPeriod = 0;
     while (!stop_) {

@@ -16,7 +16,7 @@
 namespace e2e {
 namespace {
 
-// The speaker opens SDL audio as signed 16-bit mono samples at 48000 Hz,
+// The speaker opens SDL audio as signed 16-bit mono samples at 32000 Hz,
 // allowing no changes, and the disk driver writes them just so, with no
 // header.
 constexpr AudioLayout SpeakerLayout = {SampleFormat::S16, 1, SpeakerRate};
@@ -73,22 +73,22 @@ TEST(E2eSound, ATurnSweepsUpAMissFallsInFourTonesAndSoundOffIsSilent) {
       << " samples" << KeepSamples(run.AudioFile());
 
   // Each cue exactly as stamped: the wave made at once from the program's
-  // changes, sample for sample. The sweep's 91 steps of 2 ms are 96
+  // changes, sample for sample. The sweep's 91 steps of 2 ms are 64
   // samples each; those up to 18 Hz leave the speaker silent, so the 82
   // heard last 164 ms, and the 100 Hz step ends 182 ms after the first.
   const std::vector<int16_t> sweep = StampedSamples(SweepStamps());
-  EXPECT_EQ(sweep.size(), 82u * 96);
+  EXPECT_EQ(sweep.size(), 82u * 64);
   EXPECT_EQ(DifferenceFrom(audio, sounds[0], sweep), "")
       << "the sweep is not as stamped; " << found.str()
       << KeepSamples(run.AudioFile());
-  // The miss is four tones of 30 ms, 1440 samples each. The status line is
+  // The miss is four tones of 30 ms, 960 samples each. The status line is
   // shown cleared during its first tone: a display busy for longer than
   // the speaker has queued (on a loaded machine) holds the program up,
   // and the speaker holds that tone on until the next change comes.
-  const size_t missSamples = 4 * 1440;
+  const size_t missSamples = 4 * 960;
   const size_t heard = sounds[1].end - sounds[1].begin;
   const size_t held = heard > missSamples ? heard - missSamples : 0;
-  EXPECT_LT(held, 48u * 50) << "the first miss tone held over 50 ms longer";
+  EXPECT_LT(held, 32u * 50) << "the first miss tone held over 50 ms longer";
   EXPECT_EQ(
       DifferenceFrom(audio, sounds[1], StampedSamples(MissStamps(), held)), "")
       << "the miss is not as stamped, its first tone held " << held

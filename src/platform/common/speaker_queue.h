@@ -34,20 +34,26 @@ class AudioOutput {
 
 class SpeakerQueue {
  public:
-  static constexpr int SampleRate = 48000;
-  // 10 ms a device period: a whole number of milliseconds, which SDL's
-  // disk driver (used to record the sound in tests) needs to keep real
-  // time. The device's thread wakes once a period while it is open (5 s
-  // after each cue): measured with SDL's dummy driver, a turn with sound
-  // cost 3.6 ms of CPU with 5 ms periods, 2.2 ms with 10 ms.
-  static constexpr int PeriodSamples = 480;
+  // 32 samples a millisecond, so every millisecond the program stamps
+  // falls on a sample; the speaker's tones are a few hundred hertz at
+  // most.
+  static constexpr int SampleRate = 32000;
+  // 16 ms a device period. A power of two, which SDL rounds a period up to
+  // for its disk and dummy drivers, and a whole number of milliseconds,
+  // which the disk driver (used to record the sound in tests) sleeps
+  // between periods: with 480 samples at 48 kHz it took 512 and slept
+  // 10 ms for 10.7 ms of sound, running 7 % fast. The device's thread wakes
+  // once a period while it is open (5 s after each cue).
+  static constexpr int PeriodSamples = 512;
   static constexpr uint64_t PeriodMicros =
       uint64_t{PeriodSamples} * 1000000 / SampleRate;
+  // Room for a stamp to come a little after its time (the drawing between
+  // an input and the first tone).
+  static constexpr uint64_t StampRoom = 10000;  // microseconds
   // How far the wave trails the clock the changes are stamped by. A fill
   // makes a whole period, so a change must be there a period before its
-  // time; the rest is room for the stamp to come a little after its time
-  // (the drawing between an input and the first tone).
-  static constexpr uint64_t Lead = PeriodMicros + 10000;  // microseconds
+  // time, and the stamp's room on top.
+  static constexpr uint64_t Lead = PeriodMicros + StampRoom;
   // The square wave's height in 16-bit samples: about a sixth of full
   // scale.
   static constexpr int16_t Amplitude = 5000;

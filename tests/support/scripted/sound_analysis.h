@@ -55,9 +55,9 @@ struct Tone {
 std::vector<Tone> SplitTones(const Audio& audio, const Span& span,
                              double tolerance = 0.1);
 
-// The speaker as the program opens it: 16-bit mono at 48000 Hz, its
+// The speaker as the program opens it: 16-bit mono at 32000 Hz, its
 // square wave at this level.
-constexpr int SpeakerRate = 48000;
+constexpr int SpeakerRate = 32000;
 constexpr int16_t SpeakerAmplitude = 5000;
 
 // A cue's tone changes: frequency (0: off) and microseconds after the

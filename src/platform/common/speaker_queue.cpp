@@ -1,5 +1,7 @@
 #include "platform/common/speaker_queue.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "platform/backend.h"
@@ -38,6 +40,17 @@ bool SpeakerQueue::Open(uint64_t now) {
 
 void SpeakerQueue::Close() {
   if (!open_) return;
+  // A cue's last samples are made up to a lead and a period after its end:
+  // a program that lets the device go right after it has waited for the
+  // sound's end (for a picture, or to leave) must not cut them off.
+  if (!toneOn_) {
+    const uint64_t made =
+        quietSince_ + Lead + PeriodMicros + output_.BufferMicros();
+    const uint64_t now = now_();
+    if (now < made) {
+      std::this_thread::sleep_for(std::chrono::microseconds(made - now));
+    }
+  }
   // Not under the lock: closing waits for a fill that may be waiting for
   // it.
   output_.Close();

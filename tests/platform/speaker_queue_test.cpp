@@ -256,7 +256,8 @@ TEST(SpeakerQueue, QuietLetsTheDeviceGoAndNothingWakesAfterwards) {
   EXPECT_EQ(Sounded(device.sessions.at(1)), Sounded(Ideal(Miss())));
 }
 
-TEST(SpeakerQueue, WithoutADeviceSilenceAndOneTryPerQuietWhile) {
+// Each failed try doubles the wait before the next: 5 s, 10 s, 20 s.
+TEST(SpeakerQueue, WithoutADeviceSilenceAndTriesEverRarer) {
   uint64_t clock = 1000 * Ms;
   PullDevice device(clock, 1, /*works=*/false);
   SpeakerQueue speaker(device, [&clock] { return clock; });
@@ -264,9 +265,15 @@ TEST(SpeakerQueue, WithoutADeviceSilenceAndOneTryPerQuietWhile) {
   EXPECT_EQ(device.opens, 1) << "asked again at every step";
   EXPECT_EQ(speaker.WakeTime(clock), 0u);
   EXPECT_EQ(speaker.Latency(), 0u) << "a picture would wait for no sound";
-  Wait(device, speaker, clock, 6000 * Ms);
-  QueueCue(speaker, Miss(), clock);
-  EXPECT_EQ(device.opens, 2) << "a device plugged in later is never used";
+  const struct {
+    uint64_t afterMs;
+    int opens;
+  } cues[] = {{6000, 2}, {6000, 2}, {5000, 3}, {15000, 3}, {6000, 4}};
+  for (const auto& cue : cues) {
+    Wait(device, speaker, clock, cue.afterMs * Ms);
+    QueueCue(speaker, Miss(), clock);
+    EXPECT_EQ(device.opens, cue.opens) << "a cue " << cue.afterMs << " ms on";
+  }
 }
 
 }  // namespace

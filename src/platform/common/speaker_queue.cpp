@@ -11,6 +11,10 @@ namespace platform {
 namespace {
 
 constexpr uint64_t QuietClose = 5000000;  // device let go after 5 s quiet
+// A failed open can hold the program up for a tenth of a second (ALSA on
+// a machine without a sound card): each failure doubles the wait before
+// the next try, up to this.
+constexpr uint64_t LongestRetryWait = 80000000;
 
 }  // namespace
 
@@ -34,7 +38,12 @@ bool SpeakerQueue::Open(uint64_t now) {
   open_ = output_.Open(
       SampleRate, PeriodSamples,
       [this](int16_t* samples, size_t count) { Fill(samples, count); });
-  if (!open_) retryAt_ = now + QuietClose;
+  if (open_) {
+    retryWait_ = QuietClose;
+  } else {
+    retryAt_ = now + retryWait_;
+    retryWait_ = std::min(2 * retryWait_, LongestRetryWait);
+  }
   return open_;
 }
 

@@ -90,9 +90,10 @@ class SpeakerQueue {
   AudioOutput& output_;
   std::function<uint64_t()> now_;
   bool open_ = false;
-  uint64_t retryAt_ = 0;     // after a failed open, when to try again
-  uint64_t quietSince_ = 0;  // time the last sound ends
-  bool toneOn_ = false;      // as the program last set it
+  uint64_t retryAt_ = 0;          // after a failed open, when to try again
+  uint64_t retryWait_ = 5000000;  // and how long after the next failure
+  uint64_t quietSince_ = 0;       // time the last sound ends
+  bool toneOn_ = false;           // as the program last set it
   std::atomic<bool> waiting_{false};
   // Shared with the device's thread.
   std::mutex mutex_;

@@ -872,7 +872,7 @@ void Report(int scale, bool defaultAudio, const std::vector<RunFigures>& runs) {
          return most;
        },
        17, "<= 17 ms"},
-      {"turn with sound: program's wake-ups", "", 1,
+      {"turn with sound: program's wake-ups", "", 2,
        [](const RunFigures& r) { return r.soundTurn.wakes; }, 3, "<= 3"},
       {"turn with sound: CPU, every thread", "ms", 3,
        [](const RunFigures& r) { return r.soundTurn.cpu.programPrecise; }, 2,
@@ -882,7 +882,7 @@ void Report(int scale, bool defaultAudio, const std::vector<RunFigures>& runs) {
        ""},
       {"turn with sound: main thread preempted", "", 1,
        [](const RunFigures& r) { return r.soundTurn.preempted; }, -1, ""},
-      {"miss with sound: program's wake-ups", "", 1,
+      {"miss with sound: program's wake-ups", "", 2,
        [](const RunFigures& r) { return r.soundMiss.wakes; }, 3, "<= 3"},
       {"miss with sound: CPU, every thread", "ms", 3,
        [](const RunFigures& r) { return r.soundMiss.cpu.programPrecise; }, -1,

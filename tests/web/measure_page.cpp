@@ -192,13 +192,13 @@ void StartTrace(web::Browser& browser) {
 }
 
 void EndTrace(web::Browser& browser, const std::string& window) {
-  if (!std::getenv("MEASURE_TRACE")) return;
+  const char* prefix = std::getenv("MEASURE_TRACE");
+  if (prefix == nullptr) return;
   browser.Call("Tracing.end");
   const Json done =
       browser.WaitForEvent("Tracing.tracingComplete", std::chrono::seconds(60));
   const std::string stream = done["params"]["stream"];
-  std::ofstream out(std::string(std::getenv("MEASURE_TRACE")) + "-" + window +
-                    ".json");
+  std::ofstream out(std::string(prefix) + "-" + window + ".json");
   for (;;) {
     const Json chunk =
         browser.Call("IO.read", {{"handle", stream}, {"size", 1 << 20}});
@@ -333,10 +333,10 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
                SoundClicks;
     *wakesEach = (wakes1 - wakes0) / SoundClicks;
     EndTrace(run.Page(), first == 0 ? "sound-turns" : "sound-misses");
-    if (std::getenv("MEASURE_PROFILE_SOUND")) {
+    if (const char* prefix = std::getenv("MEASURE_PROFILE_SOUND")) {
       const Json profile = run.Page().Call("Profiler.stop")["profile"];
-      std::ofstream(std::string(std::getenv("MEASURE_PROFILE_SOUND")) +
-                    (first == 0 ? "-turns" : "-misses") + ".cpuprofile")
+      std::ofstream(std::string(prefix) + (first == 0 ? "-turns" : "-misses") +
+                    ".cpuprofile")
           << profile.dump();
     }
   };

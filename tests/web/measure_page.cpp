@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -181,6 +182,18 @@ const Json TraceCategories = {"toplevel",
                               "sequence_manager",
                               "disabled-by-default-toplevel.flow"};
 
+// step(i) for i from 0 to count - 1, spacingMs apart, the first at once;
+// then a spacing more, for the last one's work to end.
+void Spaced(int count, int spacingMs, const std::function<void(int)>& step) {
+  const auto begin = e2e::Clock::now();
+  for (int i = 0; i < count; ++i) {
+    const auto due = begin + std::chrono::milliseconds(spacingMs * i);
+    while (e2e::Clock::now() < due) usleep(500);
+    step(i);
+  }
+  usleep(static_cast<useconds_t>(spacingMs) * 1000);
+}
+
 void StartTrace(web::Browser& browser) {
   if (!std::getenv("MEASURE_TRACE")) return;
   browser.Call("Tracing.start",
@@ -317,13 +330,8 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
     const auto threads0 = ThreadsMs(renderer);
     const double cpu0 = ProcessCpuSeconds(renderer);
     const double wakes0 = wakes();
-    const auto begin = e2e::Clock::now();
-    for (int i = 0; i < SoundClicks; ++i) {
-      const auto due = begin + std::chrono::milliseconds(SoundSpacingMs * i);
-      while (e2e::Clock::now() < due) usleep(500);
-      run.Send(inputs[first + static_cast<size_t>(i)]);
-    }
-    usleep(SoundSpacingMs * 1000);
+    Spaced(SoundClicks, SoundSpacingMs,
+           [&](int i) { run.Send(inputs[first + static_cast<size_t>(i)]); });
     const double wakes1 = wakes();
     *cpuMs = (ProcessCpuSeconds(renderer) - cpu0) / SoundClicks * 1000;
     auto threads1 = ThreadsMs(renderer);
@@ -381,12 +389,9 @@ bool MeasureOnce(int turns, Figures& f, std::string* why) {
     const auto begin = e2e::Clock::now();
     double cx = 0, cy = 0;
     run.Page().ScreenToViewport(320, 420, &cx, &cy);
-    for (int i = 0; i < turns; ++i) {
-      const auto due = begin + std::chrono::milliseconds(SpacingMs * i);
-      while (e2e::Clock::now() < due) usleep(500);
+    Spaced(turns, SpacingMs, [&](int) {
       for (int k = 0; k < 3; ++k) run.Page().MouseMove(cx + k % 2, cy);
-    }
-    usleep(SpacingMs * 1000);
+    });
     const std::vector<double> moves1 = snapshot();
     const double spent =
         std::chrono::duration<double>(e2e::Clock::now() - begin).count();
@@ -513,13 +518,7 @@ double AudioFloorMs(const std::string& setup, const std::string& each,
   constexpr int SpacingMs = 600;
   const double cpu0 = ProcessCpuSeconds(renderer);
   const double audio0 = audioThread();
-  const auto begin = e2e::Clock::now();
-  for (int i = 0; i < Clicks; ++i) {
-    const auto due = begin + std::chrono::milliseconds(SpacingMs * i);
-    while (e2e::Clock::now() < due) usleep(500);
-    click();
-  }
-  usleep(SpacingMs * 1000);
+  Spaced(Clicks, SpacingMs, [&](int) { click(); });
   *audioMs = (audioThread() - audio0) / Clicks;
   // How far behind the context's time its output is heard: what a change
   // scheduled at currentTime waits beyond the lead.

@@ -9,13 +9,13 @@
 
 namespace platform {
 
-namespace {
-
 bool X11Info(SDL_Window* window, SDL_SysWMinfo& info) {
   SDL_VERSION(&info.version);
   return window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
          info.subsystem == SDL_SYSWM_X11;
 }
+
+namespace {
 
 Display* X11Display(SDL_Window* window) {
   SDL_SysWMinfo info;

@@ -3,7 +3,15 @@
 
 #include <SDL.h>
 
+// SDL_syswm.h brings Xlib's macros (None, Status...) with it: kept to the
+// files that talk to X.
+struct SDL_SysWMinfo;
+
 namespace platform {
+
+// The window's X display and window in info; false when the window is not
+// on X11.
+bool X11Info(SDL_Window* window, SDL_SysWMinfo& info);
 
 // The X connection's file descriptor behind the window; -1 when the
 // window is not on X11.

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/sdl/sdl_x11.h"
+
 namespace platform {
 
 namespace {
@@ -115,11 +117,7 @@ X11Picture::X11Picture(std::unique_ptr<Parts> parts)
 std::unique_ptr<X11Picture> X11Picture::Make(SDL_Window* window, int width,
                                              int height) {
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
-      info.subsystem != SDL_SYSWM_X11) {
-    return nullptr;
-  }
+  if (!X11Info(window, info)) return nullptr;
   Display* display = info.info.x11.display;
   if (!LocalConnection(display) || XShmQueryExtension(display) == 0) {
     return nullptr;

@@ -33,8 +33,6 @@ class X11Picture {
   X11Picture(const X11Picture&) = delete;
   X11Picture& operator=(const X11Picture&) = delete;
 
-  int Width() const { return width_; }
-  int Height() const { return height_; }
   // Segments for the window's new size; false when they cannot be made.
   bool Resize(int width, int height);
   // The pixels to draw the next picture into (xRGB, the window's size),
